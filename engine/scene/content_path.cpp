@@ -1,0 +1,67 @@
+#include "engine/scene/content_path.h"
+
+#include <cstdlib>
+
+namespace engine {
+
+std::filesystem::path defaultContentRoot() {
+  if (const char* env = std::getenv("CARSHOW_CONTENT"); env && *env) return env;
+#ifdef CARSHOW_CONTENT_DIR
+  return CARSHOW_CONTENT_DIR;
+#else
+  return "content";
+#endif
+}
+
+namespace {
+bool plainName(std::string_view name) {
+  if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const auto slash = name.find('/', start);
+    const auto part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                      c == '_' || c == '-' || c == '.';
+      if (!ok) return false;
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<std::filesystem::path> resolveContentPath(const std::filesystem::path& root, std::string_view folder,
+                                                        std::string_view name, std::string_view extension,
+                                                        std::string& error) {
+  if (!plainName(name)) {
+    error = "\"" + std::string(name) + "\" is not a plain content name";
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const auto base = std::filesystem::weakly_canonical(root, ec);
+  if (ec) {
+    error = "content folder " + root.string() + " is not readable";
+    return std::nullopt;
+  }
+  auto path = std::filesystem::weakly_canonical(root / folder / (std::string(name) + std::string(extension)), ec);
+  if (ec) {
+    error = "cannot resolve \"" + std::string(name) + "\"";
+    return std::nullopt;
+  }
+  // Links inside the content folder may not lead out of it.
+  auto rel = path.lexically_relative(base);
+  if (rel.empty() || *rel.begin() == "..") {
+    error = "\"" + std::string(name) + "\" lies outside the content folder";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "no such content file " + (std::filesystem::path(folder) / (std::string(name) + std::string(extension))).string();
+    return std::nullopt;
+  }
+  return path;
+}
+
+}  // namespace engine
