@@ -43,7 +43,9 @@ struct EglSetup {
 
 void destroySetup(EglSetup& s) {
     if (s.display == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (s.context != EGL_NO_CONTEXT && eglGetCurrentContext() == s.context) {
+        eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
     if (s.surface != EGL_NO_SURFACE) eglDestroySurface(s.display, s.surface);
     if (s.context != EGL_NO_CONTEXT) eglDestroyContext(s.display, s.context);
     s = {};
@@ -235,10 +237,19 @@ GlContext::~GlContext() {
         return;
     }
     if (eglDisplay_ != nullptr) {
+        // The FBO can only be deleted with this context current; whichever
+        // other context was current comes back afterwards.
+        const EGLContext previous = eglGetCurrentContext();
+        const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+        const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+        const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
         makeCurrent();
         releaseOffscreenTarget();
         EglSetup setup{eglDisplay_, eglContext_, eglSurface_};
         destroySetup(setup);
+        if (previous != EGL_NO_CONTEXT && previous != eglContext_) {
+            eglMakeCurrent(previousDisplay, previousDraw, previousRead, previous);
+        }
     }
 }
 

@@ -26,6 +26,7 @@
 #include "engine/runtime/scene_manager.h"
 #include "engine/runtime/subsystem.h"
 #include "engine/runtime/time.h"
+#include "engine/runtime/world_raycast.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -50,6 +51,10 @@ class Runtime {
   void setInputSource(InputSource* source) { inputSource_ = source; }
   InputSource* inputSource() const { return inputSource_; }
 
+  /// Raycasts into the 3D world (set by the physics system); may be null.
+  WorldRaycaster* worldRaycaster() const { return worldRaycaster_; }
+  void setWorldRaycaster(WorldRaycaster* r) { worldRaycaster_ = r; }
+
   void addSubsystem(Subsystem& s);
   void removeSubsystem(Subsystem& s);
   template <class T>
@@ -69,6 +74,7 @@ class Runtime {
   Scheduler scheduler_;
   SceneManager scenes_;
   InputSource* inputSource_ = nullptr;
+  WorldRaycaster* worldRaycaster_ = nullptr;
   std::vector<Subsystem*> subsystems_;
   double physicsAccumulator_ = 0;
 };

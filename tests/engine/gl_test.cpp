@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,9 @@ struct UvCase {
     Rgba left;   // pixel at x = kW/4
     Rgba right;  // pixel at x = 3*kW/4
 };
+// Names the case in test output instead of dumping its bytes.
+std::ostream& operator<<(std::ostream& os, const UvCase& c) { return os << c.name; }
+
 
 class GlTextureTest : public GlTest, public ::testing::WithParamInterface<UvCase> {};
 
@@ -351,6 +355,23 @@ TEST_F(GlTest, ResizeReallocatesTheOffscreenTarget) {
     EXPECT_EQ(viewport[2], 20);
     context_->resize(kW, kH);
     EXPECT_EQ(context_->width(), kW);
+}
+
+TEST_F(GlTest, SecondContextLivesAndDiesWithoutDisturbingTheFirst) {
+    std::string error;
+    auto other = GlContext::createOffscreen(8, 8, error);
+    ASSERT_TRUE(other) << error;
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(pixel(1, 1), (Rgba{0, 255, 0, 255}));
+
+    context_->makeCurrent();
+    context_->bindDefaultFramebuffer();
+    clearTo(1, 0, 0, 1);
+    other.reset();  // must leave the suite's context current and intact
+    EXPECT_EQ(pixel(kW - 1, kH - 1), (Rgba{255, 0, 0, 255}));
+    clearTo(0, 0, 1, 1);
+    EXPECT_EQ(pixel(0, 0), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(GlTest, RenderedFrameSurvivesPngRoundTrip) {
@@ -540,6 +561,9 @@ struct Utf8Case {
     std::string bytes;
     std::u32string expected;
 };
+// Names the case in test output instead of dumping its bytes.
+std::ostream& operator<<(std::ostream& os, const Utf8Case& c) { return os << c.name; }
+
 
 class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
 

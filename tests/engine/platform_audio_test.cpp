@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct DurationCase {
     float pitch;
     int expectedFrames;  // of a 4800-sample clip
 };
+// Names the case in test output instead of dumping its bytes.
+std::ostream& operator<<(std::ostream& os, const DurationCase& c) { return os << c.name; }
+
 
 class MixerDuration : public ::testing::TestWithParam<DurationCase> {};
 

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/harness.h"
+
+using namespace engine;
+
+namespace {
+
+class Nodes : public ::testing::Test {
+ protected:
+  Harness h;
+  Node& make(const char* name, Node* parent = nullptr) { return h.scene().createObject(name, parent).node(); }
+};
+
+TEST_F(Nodes, WorldFollowsParentChain) {
+  Node& a = make("A");
+  Node& b = make("B", &a);
+  a.setLocalPosition({1, 0, 0});
+  a.setLocalEulerAngles({0, 90, 0});
+  a.setLocalScale({2, 2, 2});
+  b.setLocalPosition({0, 0, 1});
+  // Yaw 90 turns forward to right; scale 2 doubles the offset.
+  EXPECT_EQ(b.position(), (Vec3{3, 0, 0}));
+  EXPECT_EQ(b.forward(), Vec3::right());
+  EXPECT_EQ(b.lossyScale(), (Vec3{2, 2, 2}));
+  EXPECT_EQ(b.inverseTransformPoint(b.position()), Vec3::zero());
+  EXPECT_EQ(a.transformDirection(Vec3::forward()), Vec3::right());
+  EXPECT_EQ(a.transformVector(Vec3::forward()), (Vec3{2, 0, 0}));
+  // A change at the root reaches a cached child.
+  a.setLocalPosition({0, 5, 0});
+  EXPECT_EQ(b.position(), (Vec3{2, 5, 0}));
+}
+
+TEST_F(Nodes, ReparentKeepsOrKeepsNotTheWorldPlacement) {
+  Node& p = make("P");
+  p.setLocalPosition({10, 0, 0});
+  p.setLocalEulerAngles({0, 180, 0});
+  Node& c = make("C");
+  c.setLocalPosition({1, 2, 3});
+  c.setParent(&p, true);
+  EXPECT_EQ(c.position(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(c.localPosition(), (Vec3{9, 2, -3}));
+  c.setParent(nullptr, true);
+  EXPECT_EQ(c.position(), (Vec3{1, 2, 3}));
+  c.setParent(&p, false);
+  EXPECT_EQ(c.localPosition(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(c.position(), (Vec3{9, 2, -3}));
+  // A node cannot become its own ancestor.
+  p.setParent(&c);
+  EXPECT_EQ(p.parent(), nullptr);
+}
+
+TEST_F(Nodes, RotateSpacesLookAtAndSetters) {
+  Node& p = make("P");
+  p.setLocalEulerAngles({0, 90, 0});
+  Node& n = make("N", &p);
+  n.rotate({90, 0, 0}, Space::Self);  // pitch down in its own frame
+  EXPECT_EQ(n.forward(), Vec3::down());
+  n.setLocalRotation(Quat::identity());
+  n.rotate(Vec3::up(), 90, Space::World);
+  EXPECT_EQ(n.forward(), Vec3::back());
+  n.setPosition({0, 0, 0});
+  n.lookAt({0, 0, 5});
+  EXPECT_EQ(n.forward(), Vec3::forward());
+  n.setRotation(euler(0, 45, 0));
+  EXPECT_EQ(n.eulerAngles(), (Vec3{0, 45, 0}));
+  EXPECT_EQ(n.localEulerAngles(), (Vec3{0, 315, 0}));
+  n.rotateAround(Vec3::zero(), Vec3::up(), 90);
+  EXPECT_EQ(n.eulerAngles(), (Vec3{0, 135, 0}));
+}
+
+TEST_F(Nodes, SiblingOrderAndFindByPath) {
+  Node& r = make("R");
+  Node& a = make("A", &r);
+  Node& b = make("B", &r);
+  make("Deep", &b);
+  EXPECT_EQ(r.find("B/Deep")->object().name, "Deep");
+  EXPECT_EQ(r.find("B/Nope"), nullptr);
+  b.setSiblingIndex(0);
+  EXPECT_EQ(r.child(0), &b);
+  EXPECT_EQ(a.siblingIndex(), 1);
+}
+
+TEST_F(Nodes, ChangeCountNoticesMovesOfAncestors) {
+  Node& a = make("A");
+  Node& b = make("B", &a);
+  (void)b.position();
+  const auto before = b.changeCount();
+  a.setLocalPosition({1, 0, 0});
+  EXPECT_GT(b.changeCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/scene/content_path.h"
+#include "engine/scene/scene_file.h"
+#include "scene_test_support.h"
+
+using namespace engine;
+using enginetest::Recorder;
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(CARSHOW_TEST_DATA_DIR) / "content";
+
+/// Spawns copies of a template on request.
+class Spawner : public Behaviour {
+ public:
+  Template prefab;
+  static void describe(Describer<Spawner>& d) {
+    d.name("Spawner").inherits<Behaviour>().field("prefab", &Spawner::prefab);
+  }
+};
+
+class SceneFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    enginetest::registerTestTypes();
+    TypeRegistry::global().add<Spawner>();
+    h.runtime().scenes().setContentRoot(kContent);
+  }
+  Harness h;
+};
+
+TEST_F(SceneFiles, LoadsTreePlacementFieldsAndReferences) {
+  ASSERT_TRUE(h.loadScene("small")) << h.log().lines().back().text;
+  Scene& s = h.scene();
+  SceneObject* rig = s.find("Rig");
+  ASSERT_NE(rig, nullptr);
+  auto* r = rig->getComponent<Recorder>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->label, "rig");
+  EXPECT_EQ(r->value, 7);
+  // Inactive objects are not found by name, but references reach them.
+  EXPECT_EQ(s.find("Hand"), nullptr);
+  ASSERT_TRUE(r->other);
+  EXPECT_EQ(r->other->name, "Hand");
+  EXPECT_EQ(r->other->tag, "Player");
+  EXPECT_EQ(r->other->layer(), 5);
+  ASSERT_TRUE(r->peer);
+  EXPECT_EQ(r->peer->label, "arm");
+  ASSERT_EQ(r->nodes.size(), 2u);
+  EXPECT_EQ(&r->nodes[1]->object(), s.find("Rig/Arm"));
+  // The arm sits 2 along the rig's forward, which yaw 90 turns to +x.
+  EXPECT_EQ(s.find("Rig/Arm")->node().position(), (Vec3{2, 1, 0}));
+  auto* q = s.find("Quiet")->getComponent<enginetest::Quiet>();
+  EXPECT_FALSE(q->enabled());
+  EXPECT_FLOAT_EQ(q->speed, 2.5f);
+}
+
+struct BadFile {
+  const char* what;
+  const char* json;
+  const char* expected;  // part of the one error line
+};
+
+class SceneFileFaults : public SceneFiles, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(SceneFileFaults, RefusedWholeWithOneErrorAndCurrentSceneKept) {
+  ASSERT_TRUE(h.loadScene("small"));
+  const auto file = std::filesystem::temp_directory_path() / "carshow_bad_scene.json";
+  std::ofstream(file) << GetParam().json;
+  const std::size_t objects = h.scene().objectCount();
+  EXPECT_FALSE(h.loadFile(file));
+  EXPECT_EQ(h.scene().name(), "small");
+  EXPECT_EQ(h.scene().objectCount(), objects);
+  EXPECT_EQ(h.log().count(LogLevel::Error), 1);
+  ASSERT_FALSE(h.log().lines().empty());
+  const std::string& line = h.log().lines().back().text;
+  EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+  EXPECT_NE(line.find(GetParam().expected), std::string::npos) << line;
+  std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SceneFileFaults,
+    ::testing::Values(
+        BadFile{"malformed", R"({"objects": [ {"name": "A", })", "malformed JSON"},
+        BadFile{"unknown component", R"({"objects": [{"name": "A", "components": [{"component": "Nope"}]}]})",
+                "object \"A\": component Nope: unknown component type"},
+        BadFile{"unknown field",
+                R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"component": "Recorder", "colour": 1}]}]}]})",
+                "object \"A/B\": component Recorder: field \"colour\": unknown field"},
+        BadFile{"wrong type", R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "value": "seven"}]}]})",
+                "field \"value\": expected a whole number"},
+        BadFile{"dangling reference",
+                R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "other": "A/Missing"}]}]})",
+                "field \"other\": reference \"A/Missing\" resolves to nothing"},
+        BadFile{"reference to missing component",
+                R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "peer": "B"}]}, {"name": "B"}]})",
+                "field \"peer\": the referenced object has no such component"},
+        BadFile{"bad element in list",
+                R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "nodes": ["A", 3]}]}]})",
+                "field \"nodes[1]\": expected a reference path"},
+        BadFile{"unknown object key", R"({"objects": [{"name": "A", "colour": [1, 0, 0]}]})", "unknown key of an object"},
+        BadFile{"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", "layer must be 0..31"},
+        BadFile{"bad template", R"({"objects": [{"name": "A", "components": [{"component": "Spawner", "prefab": "broken"}]}]})",
+                "unknown component type"},
+        BadFile{"template outside content",
+                R"({"objects": [{"name": "A", "components": [{"component": "Spawner", "prefab": "../scenes/small"}]}]})",
+                "not a plain content name"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (c == ' ') c = '_';
+      return n;
+    });
+
+TEST_F(SceneFiles, RefusedFileRunsNoLifecycle) {
+  enginetest::journal().take();
+  const auto file = std::filesystem::temp_directory_path() / "carshow_half.json";
+  std::ofstream(file) << R"({"objects": [{"name": "Good", "components": [{"component": "Recorder"}]},
+                                       {"name": "Bad", "components": [{"component": "Nope"}]}]})";
+  EXPECT_FALSE(h.loadFile(file));
+  EXPECT_TRUE(enginetest::journal().take().empty());
+  std::filesystem::remove(file);
+}
+
+TEST_F(SceneFiles, TemplateCopiesRemapInternalReferences) {
+  ASSERT_TRUE(h.loadScene("with_template"));
+  auto* spawner = h.scene().find("Spawner")->getComponent<Spawner>();
+  ASSERT_TRUE(spawner->prefab.valid());
+  enginetest::journal().take();
+  SceneObject* a = instantiate(spawner->prefab, h.scene(), {1, 0, 0}, Quat::identity());
+  SceneObject* b = instantiate(spawner->prefab, h.scene(), {5, 0, 0}, euler(0, 180, 0), &spawner->node());
+  ASSERT_TRUE(a && b);
+  // The copies' on-creation steps ran at once.
+  auto e = enginetest::journal().take();
+  EXPECT_EQ(std::count(e.begin(), e.end(), "crate:OnCreate"), 2);
+  EXPECT_EQ(&a->getComponent<Recorder>()->peer->object(), a->node().find("Lid") ? &a->node().find("Lid")->object() : nullptr);
+  EXPECT_NE(a->getComponent<Recorder>()->peer.get(), b->getComponent<Recorder>()->peer.get());
+  EXPECT_EQ(b->node().parent(), &spawner->node());
+  EXPECT_EQ(b->node().position(), (Vec3{5, 0, 0}));
+  EXPECT_EQ(b->node().find("Lid")->position(), (Vec3{5, 0.5f, 0}));
+}
+
+TEST_F(SceneFiles, DeepCopyOfALiveTreeRemapsInsideAndKeepsOutside) {
+  Scene& s = h.scene();
+  SceneObject& outside = s.createObject("Outside");
+  SceneObject& root = s.createObject("Root");
+  SceneObject& child = s.createObject("Child", &root.node());
+  auto* rr = root.addComponent<Recorder>();
+  auto* rc = child.addComponent<Recorder>();
+  rr->peer = rc;
+  rr->other = &outside;
+  rr->value = 42;
+  rc->setEnabled(false);
+  root.node().setLocalScale({2, 2, 2});
+  SceneObject* copy = s.instantiate(root, {3, 0, 0}, Quat::identity());
+  auto* cr = copy->getComponent<Recorder>();
+  EXPECT_EQ(cr->value, 42);
+  EXPECT_EQ(cr->other.get(), &outside);
+  ASSERT_TRUE(cr->peer);
+  EXPECT_NE(cr->peer.get(), rc);
+  EXPECT_EQ(&cr->peer->object().node(), copy->node().child(0));
+  EXPECT_FALSE(cr->peer->enabled());
+  EXPECT_EQ(copy->node().localScale(), (Vec3{2, 2, 2}));
+}
+
+struct PathCase {
+  const char* name;
+  bool ok;
+};
+
+class ContentPaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ContentPaths, OnlyPlainNamesInsideTheContentFolder) {
+  std::string error;
+  const auto p = resolveContentPath(kContent, "scenes", GetParam().name, ".json", error);
+  EXPECT_EQ(p.has_value(), GetParam().ok) << GetParam().name << ": " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ContentPaths,
+                         ::testing::Values(PathCase{"small", true}, PathCase{"index", true},
+                                           PathCase{"../templates/crate", false}, PathCase{"/etc/passwd", false},
+                                           PathCase{"sub/../small", false}, PathCase{"", false},
+                                           PathCase{"sm\\all", false}, PathCase{"missing", false},
+                                           PathCase{"small\n", false}));
+
+}  // namespace
