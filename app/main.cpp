@@ -73,5 +73,7 @@ int main(int argc, char** argv) {
     std::fputs(app::usage().c_str(), stdout);
     return 0;
   }
+  if (!opt->headless || !opt->noGraphics)
+    engine::Log::info("this build draws nothing yet: running the scene headless and logging what happens");
   return runHeadless(*opt);
 }

@@ -191,7 +191,7 @@ bool PreferencesStore::save() {
         return false;
     }
 
-    std::string tmpl = (folder / ("." + file_.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tmpl = (folder / fmt::format(".{}.tmp-XXXXXX", file_.filename().string())).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         Log::errorf("preferences: cannot write {}: {}", file_.string(), errnoText());

@@ -5,6 +5,7 @@ namespace engine {
 Harness::Harness(float frameDelta) : runtime_(std::make_unique<Runtime>()), frameDelta_(frameDelta) {
   registerEngineTypes();
   runtime_->setInputSource(&input_);
+  physics_.attach(*runtime_);
 }
 
 Harness::~Harness() { runtime_.reset(); }

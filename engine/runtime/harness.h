@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ class Harness {
   Scene& scene() { return runtime_->scene(); }
   ScriptedInput& input() { return input_; }
   LogCapture& log() { return log_; }
+  /// The physics world, stepped with the runtime and answering its raycasts.
+  PhysicsWorld& physics() { return physics_; }
   float frameDelta() const { return frameDelta_; }
   void setFrameDelta(float d) { frameDelta_ = d; }
 
@@ -42,6 +45,7 @@ class Harness {
   std::unique_ptr<Runtime> runtime_;
   ScriptedInput input_;
   float frameDelta_;
+  PhysicsWorld physics_;  // outlives runtime_, which the destructor resets first
 };
 
 /// Makes the engine's own component types known to scene files.

@@ -24,7 +24,7 @@ class Input;
 /// a type that overrides none of the per-frame steps is never visited per frame.
 class Component : public Object {
  public:
-  ~Component() override;
+  virtual ~Component();
 
   SceneObject& object() const { return *object_; }
   Node& node() const;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 std::filesystem::path defaultContentRoot() {
@@ -37,28 +39,28 @@ std::optional<std::filesystem::path> resolveContentPath(const std::filesystem::p
                                                         std::string_view name, std::string_view extension,
                                                         std::string& error) {
   if (!plainName(name)) {
-    error = "\"" + std::string(name) + "\" is not a plain content name";
+    error = fmt::format("\"{}\" is not a plain content name", name);
     return std::nullopt;
   }
   std::error_code ec;
   const auto base = std::filesystem::weakly_canonical(root, ec);
   if (ec) {
-    error = "content folder " + root.string() + " is not readable";
+    error = fmt::format("content folder {} is not readable", root.string());
     return std::nullopt;
   }
   auto path = std::filesystem::weakly_canonical(root / folder / (std::string(name) + std::string(extension)), ec);
   if (ec) {
-    error = "cannot resolve \"" + std::string(name) + "\"";
+    error = fmt::format("cannot resolve \"{}\"", name);
     return std::nullopt;
   }
   // Links inside the content folder may not lead out of it.
   auto rel = path.lexically_relative(base);
   if (rel.empty() || *rel.begin() == "..") {
-    error = "\"" + std::string(name) + "\" lies outside the content folder";
+    error = fmt::format("\"{}\" lies outside the content folder", name);
     return std::nullopt;
   }
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "no such content file " + (std::filesystem::path(folder) / (std::string(name) + std::string(extension))).string();
+    error = fmt::format("no such content file {}/{}{}", folder, name, extension);
     return std::nullopt;
   }
   return path;

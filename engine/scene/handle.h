@@ -12,13 +12,17 @@ namespace engine {
 /// generation changes when the object dies, which unsets every reference.
 class Object {
  public:
-  Object();
-  virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   std::uint32_t handleIndex() const { return index_; }
   std::uint32_t handleGeneration() const { return generation_; }
+
+ protected:
+  // Not virtual: nodes and scene objects stay free of a vtable; components
+  // bring their own virtual destructor.
+  Object();
+  ~Object();
 
  private:
   std::uint32_t index_;

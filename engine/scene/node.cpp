@@ -13,45 +13,57 @@ Node* Node::root() {
   return n;
 }
 
-void Node::markStale() {
-  if (stale_) return;
+void Node::markStale(bool force) {
+  if (stale_ && rotationStale_ && !force) return;
   stale_ = true;
+  rotationStale_ = true;
   ++changeCount_;
   for (Node* c : children_) c->markStale();
 }
 
 void Node::recompute() const {
-  const Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+  if (localStale_) {
+    local_ = Mat4::trs(localPosition_, localRotation_, localScale_);
+    localStale_ = false;
+  }
   if (parent_) {
     parent_->refresh();
-    localToWorld_ = parent_->localToWorld_ * local;
-    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    localToWorld_ = parent_->localToWorld_ * local_;
   } else {
-    localToWorld_ = local;
+    localToWorld_ = local_;
+  }
+  worldPosition_ = localToWorld_.getPosition();
+  stale_ = false;
+}
+
+void Node::recomputeRotation() const {
+  if (parent_) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+  } else {
     worldRotation_ = localRotation_;
   }
-  stale_ = false;
+  rotationStale_ = false;
 }
 
 void Node::setLocalPosition(Vec3 p) {
   localPosition_ = p;
-  markStale();
+  setLocalChanged();
 }
 
 void Node::setLocalRotation(Quat q) {
   localRotation_ = normalize(q);
-  markStale();
+  setLocalChanged();
 }
 
 void Node::setLocalScale(Vec3 s) {
   localScale_ = s;
-  markStale();
+  setLocalChanged();
 }
 
 void Node::setLocalPositionAndRotation(Vec3 p, Quat q) {
   localPosition_ = p;
   localRotation_ = normalize(q);
-  markStale();
+  setLocalChanged();
 }
 
 void Node::setPosition(Vec3 p) {
@@ -104,8 +116,8 @@ void Node::setParent(Node* parent, bool keepWorld) {
       localScale_ = worldScale;
     }
   }
-  stale_ = false;  // force the walk below to mark the whole subtree
-  markStale();
+  localStale_ = true;
+  markStale(true);
 }
 
 int Node::siblingIndex() const {

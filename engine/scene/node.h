@@ -20,6 +20,7 @@ enum class Space { Self, World };
 class Node : public Object {
  public:
   explicit Node(SceneObject& owner) : object_(&owner) {}
+  ~Node() = default;
 
   SceneObject& object() const { return *object_; }
 
@@ -50,10 +51,13 @@ class Node : public Object {
   void setLocalPositionAndRotation(Vec3 p, Quat q);
 
   // --- world placement ---
-  Vec3 position() const { return localToWorld().getPosition(); }
+  Vec3 position() const {
+    refresh();
+    return worldPosition_;
+  }
   void setPosition(Vec3 p);
   Quat rotation() const {
-    refresh();
+    if (rotationStale_) recomputeRotation();
     return worldRotation_;
   }
   void setRotation(Quat q);
@@ -98,27 +102,37 @@ class Node : public Object {
  private:
   friend class SceneObject;
   friend class Scene;
-  void markStale();
+  /// Marks this node and its subtree stale; `force` walks even a stale node.
+  void markStale(bool force = false);
   void refresh() const {
     if (stale_) recompute();
   }
   void recompute() const;
+  void recomputeRotation() const;
+  void setLocalChanged() {
+    localStale_ = true;
+    markStale();
+  }
   void detachFromParent();
 
-  SceneObject* object_;
+  // Hot: every world query reads these, so they sit together at the front.
+  // Invariant: a flag set on a node is set on all its descendants, so
+  // marking can stop at a node that has both.
+  mutable bool stale_ = true;          // world matrix and position out of date
+  mutable bool rotationStale_ = true;  // world rotation out of date
+  mutable bool localStale_ = true;     // local matrix out of date
+  std::uint32_t changeCount_ = 0;
+  mutable Vec3 worldPosition_;
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
+  SceneObject* object_;
+  mutable Mat4 localToWorld_ = Mat4::identity();
+  mutable Mat4 local_ = Mat4::identity();
+  mutable Quat worldRotation_;
 
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
-
-  // Invariant: a stale node's descendants are all stale, so marking can stop
-  // at a node that already is.
-  mutable bool stale_ = true;
-  mutable Mat4 localToWorld_ = Mat4::identity();
-  mutable Quat worldRotation_;
-  std::uint32_t changeCount_ = 0;
 };
 
 }  // namespace engine

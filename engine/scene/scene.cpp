@@ -73,8 +73,7 @@ void Scene::adopt(std::vector<std::unique_ptr<SceneObject>> objects, const std::
     } else {
       roots_.push_back(r);
     }
-    r->node_.stale_ = false;
-    r->node_.markStale();
+    r->node_.markStale(true);
   }
   for (SceneObject* r : roots) updateActive(*r);
 }

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), node_(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string n) : node_(*this), name(std::move(n)), scene_(&scene) {}
 
 SceneObject::~SceneObject() = default;
 

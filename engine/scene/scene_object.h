@@ -15,9 +15,11 @@ namespace engine {
 class Scene;
 
 class SceneObject : public Object {
+  Node node_;  // first: the node's hot fields share the object's first cache line
+
  public:
   SceneObject(Scene& scene, std::string name);
-  ~SceneObject() override;
+  ~SceneObject();
 
   std::string name;
   std::string tag = "Untagged";
@@ -128,7 +130,6 @@ class SceneObject : public Object {
   void setRootIndex(int index);
 
   Scene* scene_;
-  Node node_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // false until the object is in the scene

@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ContentPaths,
                                            PathCase{"../templates/crate", false}, PathCase{"/etc/passwd", false},
                                            PathCase{"sub/../small", false}, PathCase{"", false},
                                            PathCase{"sm\\all", false}, PathCase{"missing", false},
-                                           PathCase{"small\n", false}));
+                                           PathCase{"small\n", false}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

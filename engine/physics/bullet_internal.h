@@ -1,0 +1,80 @@
+#pragma once
+// Engine-internal: the physics world's records of colliders and bodies, and
+// conversions between engine and Bullet values. Included by engine/physics
+// and engine/vehicle sources only, never by public headers.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_types.h"
+
+namespace engine {
+
+// Both spaces use the same component formulas (cross product, Hamilton
+// quaternions), so values map across unchanged.
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+/// Tags in btCollisionObject::getUserIndex telling what the user pointer is.
+enum BulletObjectTag : int { kTagNone = 0, kTagSolo = 1, kTagBody = 2 };
+
+/// Broadphase groups beyond Bullet's own.
+inline constexpr int kQueryOnlyGroup = 1 << 6;  // answers raycasts, never pairs
+
+struct BodyEntry;
+
+/// The world's record of one registered collider.
+struct ColliderSlot {
+  Collider* collider = nullptr;
+  RigidBody* owner = nullptr;   // the rigid body it moves with, if any
+  BodyEntry* body = nullptr;    // that body's record
+  bool inCompound = false;      // part of the body's compound (else it stands alone)
+  bool trigger = false;         // isTrigger when attached
+  bool compoundable = true;
+  ShapeKey key;                 // what the shape was built from
+  Vec3 builtScale{1, 1, 1};
+  std::unique_ptr<btTriangleMesh> triangles;      // a mesh shape's data (outlives the shape)
+  std::unique_ptr<btCollisionShape> shape;        // null: nothing to collide with yet
+  std::unique_ptr<btRigidBody> solo;              // standing alone: its own object
+  Vec3 relPosition;             // compound member: placement relative to the owner's node
+  Quat relRotation;
+  std::uint32_t nodeCount = ~0u;  // node change count when last placed
+  bool attached = false;          // owner and role decided, shape built
+};
+
+/// The world's record of one rigid body.
+struct BodyEntry {
+  RigidBody* rb = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderSlot*> children;  // compound members
+  std::vector<ColliderSlot*> indexed;   // the members with a shape, in compound child order
+  std::vector<ColliderSlot*> solos;     // triggers and query-only meshes moving with it
+  bool dirty = true;                    // rebuild shape and mass before the next use
+  bool inWorld = false;
+  bool movedByCall = false;             // movePosition/moveRotation this step
+  std::uint32_t nodeCount = ~0u;        // node change count after the world last placed it
+  // settings the body was built with; a change rebuilds it
+  float builtMass = 0;
+  bool builtKinematic = false;
+  bool builtGravity = true;
+  RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;
+  Vec3 com;                             // local centre of mass in use
+};
+
+class MeshCollider;
+/// Builds a mesh collider's shape (a triangle mesh or its convex hull) at the
+/// given world scale into the slot; leaves no shape for a missing or empty mesh.
+void buildMeshShape(const MeshCollider& collider, Vec3 scale, ColliderSlot& slot);
+/// The local point a collider's shape is centred on.
+Vec3 colliderCenter(const Collider& c);
+
+}  // namespace engine
