@@ -1,0 +1,3 @@
+#include "showroom/event_center.h"
+
+// The channels are header-only; this unit anchors the showroom library.

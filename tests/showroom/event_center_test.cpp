@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "showroom/event_center.h"
+
+using namespace EventCenter;
+
+namespace {
+
+/// Subscribers that log each call as "name:value".
+struct Listener {
+  std::string name;
+  std::vector<std::string>* log;
+  void OnBool(bool v) { log->push_back(name + ":" + (v ? "true" : "false")); }
+  void OnOther(bool v) { log->push_back(name + ":other:" + (v ? "true" : "false")); }
+  void OnAngle(int type, bool reach) { log->push_back(name + ":" + std::to_string(type) + (reach ? "+" : "-")); }
+  void OnColor(Color c, const PointerEvent& e) {
+    log->push_back(name + ":" + std::to_string(c.r) + "@" + std::to_string(static_cast<int>(e.position.x)));
+  }
+  void OnTargets(const std::vector<Ref<Node>>& t) { log->push_back(name + ":" + std::to_string(t.size())); }
+};
+
+using ExplodeH = UIEvent::ExplodeHandler;
+
+class EventHub : public ::testing::Test {
+ protected:
+  std::vector<std::string> log;
+  Listener a{"a", &log}, b{"b", &log};
+  std::vector<ExplodeH> toRemove;
+  void TearDown() override {
+    // The channels are static: leave them as found.
+    for (auto* l : {&a, &b}) {
+      for (int i = 0; i < 4; ++i) {
+        UIEvent::unsubscribe(ExplodeH::of<&Listener::OnBool>(l));
+        UIEvent::unsubscribe(UIEvent::LightFlareHandler::of<&Listener::OnBool>(l));
+        UIEvent::unsubscribe(ExplodeH::of<&Listener::OnOther>(l));
+        CameraEvent::unsubscribe(CameraEvent::CameraReachAngleHandler::of<&Listener::OnAngle>(l));
+        ConfigEvent::unsubscribe(ConfigEvent::ClickColorWheelHandler::of<&Listener::OnColor>(l));
+      }
+    }
+    BillBoardEvent::ShowBillBoardEvent = {};
+    BillBoardEvent::SetBillBoardTargetEvent = {};
+  }
+};
+
+TEST_F(EventHub, RaisesWithNoSubscriberDoNothing) {
+  UIEvent::RaiseExplode(true);
+  UIEvent::RaiseLightFlare(false);
+  CameraEvent::RaiseCameraReachAngle(3, true);
+  ConfigEvent::RaiseClickBody(true);
+  ConfigEvent::RaiseClickColorWheel(Color::red(), PointerEvent{});
+  BillBoardEvent::RaiseShowBillBoard(true);
+  BillBoardEvent::RaiseSetBillBoardTarget({});
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventHub, OrderDuplicatesAndUnsubscribeOfFreshHandler) {
+  UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(&a));
+  UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(&b));
+  UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(&a));
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:true", "b:true", "a:true"}));
+  log.clear();
+  // A freshly built handler for the same object and operation is equal; the
+  // last equal entry goes.
+  UIEvent::unsubscribe(ExplodeH::of<&Listener::OnBool>(&a));
+  UIEvent::RaiseExplode(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:false", "b:false"}));
+  log.clear();
+  // Same object, other operation, or same operation, other object: not equal.
+  UIEvent::unsubscribe(ExplodeH::of<&Listener::OnOther>(&a));
+  Listener c{"c", &log};
+  UIEvent::unsubscribe(ExplodeH::of<&Listener::OnBool>(&c));
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:true", "b:true"}));
+}
+
+TEST_F(EventHub, EventsOfOneChannelWithEqualParametersStayApart) {
+  UIEvent::subscribe(UIEvent::LightFlareHandler::of<&Listener::OnBool>(&a));
+  UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(&b));
+  UIEvent::RaiseLightFlare(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:true"}));
+}
+
+/// Subscribes another listener while it is being called.
+struct Recruiter {
+  Listener* recruit;
+  std::vector<std::string>* log;
+  void OnBool(bool) {
+    log->push_back("recruiter");
+    UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(recruit));
+    UIEvent::unsubscribe(ExplodeH::of<&Recruiter::OnBool>(this));
+  }
+};
+
+TEST_F(EventHub, ChangesDuringARaiseApplyToLaterRaises) {
+  Recruiter r{&b, &log};
+  UIEvent::subscribe(ExplodeH::of<&Recruiter::OnBool>(&r));
+  UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(&a));
+  UIEvent::RaiseExplode(true);
+  // The recruiter removed itself and added b: neither change shows yet.
+  EXPECT_EQ(log, (std::vector<std::string>{"recruiter", "a:true"}));
+  log.clear();
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:true", "b:true"}));
+}
+
+TEST_F(EventHub, LoneHandlerMayRemoveItselfWhileCalled) {
+  Recruiter r{&a, &log};
+  UIEvent::subscribe(ExplodeH::of<&Recruiter::OnBool>(&r));
+  UIEvent::RaiseExplode(true);  // frees the list it was called from
+  UIEvent::RaiseExplode(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"recruiter", "a:false"}));
+}
+
+TEST_F(EventHub, ValuesPassUnchanged) {
+  CameraEvent::subscribe(CameraEvent::CameraReachAngleHandler::of<&Listener::OnAngle>(&a));
+  ConfigEvent::subscribe(ConfigEvent::ClickColorWheelHandler::of<&Listener::OnColor>(&a));
+  for (int t : {-7, 0, 1, 999}) CameraEvent::RaiseCameraReachAngle(t, t > 0);
+  PointerEvent e;
+  e.position = {123, 45};
+  ConfigEvent::RaiseClickColorWheel(Color{0.25f, 0, 0, 1}, e);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:-7-", "a:0-", "a:1+", "a:999+", "a:0.250000@123"}));
+}
+
+TEST_F(EventHub, BillBoardListsAreValuesBuiltBySubscribers) {
+  using Show = BillBoardEvent::ShowBillBoardHandler;
+  auto before = BillBoardEvent::ShowBillBoardEvent;
+  BillBoardEvent::ShowBillBoardEvent = BillBoardEvent::ShowBillBoardEvent + Show::of<&Listener::OnBool>(&a);
+  BillBoardEvent::SetBillBoardTargetEvent =
+      BillBoardEvent::SetBillBoardTargetEvent + BillBoardEvent::SetBillBoardTargetHandler::of<&Listener::OnTargets>(&b);
+  EXPECT_TRUE(before.empty());  // the earlier list is unchanged
+  BillBoardEvent::RaiseShowBillBoard(true);
+  BillBoardEvent::RaiseSetBillBoardTarget(std::vector<Ref<Node>>(3));
+  EXPECT_EQ(log, (std::vector<std::string>{"a:true", "b:3"}));
+  BillBoardEvent::ShowBillBoardEvent = BillBoardEvent::ShowBillBoardEvent - Show::of<&Listener::OnBool>(&a);
+  EXPECT_TRUE(BillBoardEvent::ShowBillBoardEvent.empty());
+  // Removing what was never there changes nothing.
+  BillBoardEvent::ShowBillBoardEvent = BillBoardEvent::ShowBillBoardEvent - Show::of<&Listener::OnBool>(&b);
+  EXPECT_EQ(BillBoardEvent::ShowBillBoardEvent.size(), 0u);
+}
+
+}  // namespace
