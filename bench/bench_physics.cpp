@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "alloc_counter.h"
 #include "engine/physics/physics.h"
 #include "engine/runtime/harness.h"
@@ -19,11 +21,12 @@ void buildScene(Harness& h, CarController*& ctl) {
   SceneObject& ground = s.createObject("Ground");
   ground.node().setPosition({0, -0.5f, 0});
   ground.addComponent<BoxCollider>()->size = {4000, 1, 4000};
-  // 200 props in rows beside the road: boxes, spheres and capsules.
+  // 200 props on a ring round the car's circle: boxes, spheres and capsules.
   for (int i = 0; i < 200; ++i) {
     SceneObject& o = s.createObject("Prop");
-    const float side = i % 2 ? 8.0f : -8.0f;
-    o.node().setPosition({side + static_cast<float>(i % 3), 0.5f, static_cast<float>(i / 2) * 6.0f});
+    const float a = static_cast<float>(i) * 0.0314159f;
+    const float r = 60.0f + static_cast<float>(i % 5) * 8.0f;
+    o.node().setPosition({r * std::cos(a), 0.5f, r * std::sin(a)});
     switch (i % 3) {
       case 0: o.addComponent<BoxCollider>(); break;
       case 1: o.addComponent<SphereCollider>(); break;
@@ -54,11 +57,13 @@ void BM_PhysicsStepCarAnd200Statics(benchmark::State& state) {
   CarController* ctl = nullptr;
   buildScene(h, ctl);
   h.stepSeconds(1);
-  ctl->setInput(0.6f, 0.1f, 0);
+  ctl->setInput(0.4f, 0.5f, 0);  // circles of about 20 m, inside the ring
   h.stepSeconds(1);
   const float dt = h.runtime().time().fixedDeltaTime;
   const std::uint64_t allocsBefore = bench::allocationCount();
   for (auto _ : state) {
+    // Cruise at about 40 km/h on full lock: a circle well inside the ring.
+    ctl->setInput(ctl->speedKmh() < 40 ? 0.5f : 0.0f, 1, 0);
     ctl->OnPhysicsStep();
     h.physics().physicsStep(dt);
   }

@@ -52,20 +52,49 @@ void BM_StepFloatTweens(benchmark::State& state) {
     pop.tweens.stepTweens(kFrame);
     pop.topUp();
   }
-  const std::uint64_t allocsBefore = bench::allocationCount();
   const std::size_t startsBefore = pop.starts;
+  std::uint64_t allocs = 0;  // counted around our calls only, not the harness's
   for (auto _ : state) {
+    const std::uint64_t before = bench::allocationCount();
     pop.tweens.stepTweens(kFrame);
     pop.topUp();
+    allocs += bench::allocationCount() - before;
   }
   const auto iters = static_cast<double>(state.iterations());
   state.counters["ns_per_tween"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - allocsBefore) / iters;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / iters;
   state.counters["starts_per_frame"] = static_cast<double>(pop.starts - startsBefore) / iters;
   benchmark::DoNotOptimize(pop.values.data());
 }
-BENCHMARK(BM_StepFloatTweens)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepFloatTweens)->Arg(100000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+/// The same step without replacements: endless tweens never finish,
+/// which separates the per-step cost from the start/finish churn.
+void BM_StepEndlessFloatTweens(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  TweenSystem tweens;
+  tweens.reserve(n);
+  std::vector<float> values(n);
+  std::mt19937 rng{1234};
+  std::uniform_real_distribution<float> duration{0.2f, 2.0f};
+  for (float& value : values) {
+    float* v = &value;
+    tweens.tweenFloat(nullptr, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, duration(rng))
+        .setLoops(-1);
+  }
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::allocationCount();
+    tweens.stepTweens(kFrame);
+    allocs += bench::allocationCount() - before;
+  }
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_StepEndlessFloatTweens)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 /// ns to start one float tween (with options set) into warm pools.
 void BM_StartFloatTween(benchmark::State& state) {
@@ -79,8 +108,8 @@ void BM_StartFloatTween(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     tweens.killAll();
-    const std::uint64_t before = bench::allocationCount();
     state.ResumeTiming();
+    const std::uint64_t before = bench::allocationCount();
     for (int i = 0; i < kBatch; ++i) {
       tweens.tweenFloat(nullptr, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f)
           .setEase(Ease::OutQuad)
@@ -106,12 +135,15 @@ void BM_StepNodeTweens(benchmark::State& state) {
   std::vector<Node*> nodes;
   for (int i = 0; i < kNodes; ++i) nodes.push_back(&h.scene().createObject("N", &root).node());
   for (Node* n : nodes) tweens.tweenPositionX(*n, 10, 1.0f).setLoops(-1, LoopType::Yoyo);
-  const std::uint64_t allocsBefore = bench::allocationCount();
-  for (auto _ : state) tweens.stepTweens(kFrame);
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::allocationCount();
+    tweens.stepTweens(kFrame);
+    allocs += bench::allocationCount() - before;
+  }
   state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(kNodes),
                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::allocationCount() - allocsBefore) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StepNodeTweens)->Unit(benchmark::kMicrosecond);
 

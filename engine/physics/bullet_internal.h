@@ -4,6 +4,7 @@
 // and engine/vehicle sources only, never by public headers.
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <memory>
 #include <vector>
@@ -74,6 +75,12 @@ class MeshCollider;
 /// Builds a mesh collider's shape (a triangle mesh or its convex hull) at the
 /// given world scale into the slot; leaves no shape for a missing or empty mesh.
 void buildMeshShape(const MeshCollider& collider, Vec3 scale, ColliderSlot& slot);
+/// Bullet's rayTest with boxes (alone or in compounds) tested exactly:
+/// Bullet's own convex cast loses the hit on large boxes such as floors.
+/// Compound children report their index as LocalShapeInfo::m_triangleIndex.
+/// A ray starting inside a box does not hit it.
+void exactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb);
 /// The local point a collider's shape is centred on.
 Vec3 colliderCenter(const Collider& c);
 

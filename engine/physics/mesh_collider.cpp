@@ -1,12 +1,15 @@
 #include "engine/physics/mesh_collider.h"
 
 #include "engine/physics/bullet_internal.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
 
 const Mesh* MeshCollider::currentMesh() const {
   if (mesh) return mesh.get();
+  // The filter keeps the mesh alive, so the raw pointer outlives this call.
+  if (const auto* filter = object().getComponent<MeshFilter>()) return filter->sharedMesh().get();
   return nullptr;
 }
 

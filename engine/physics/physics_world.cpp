@@ -71,7 +71,10 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   std::vector<Hit> hits;
 
   RayCollector(const PhysicsWorld& w, std::uint32_t m, bool triggers, bool nearest)
-      : world(w), mask(m), hitTriggers(triggers), nearestOnly(nearest) {}
+      : world(w), mask(m), hitTriggers(triggers), nearestOnly(nearest) {
+    // The default sub-simplex cast misses large boxes (level floors).
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool accepts(const Collider* c) const {
     if (!c) return false;
@@ -772,7 +775,7 @@ void PhysicsWorld::collectHits(const Ray& ray, float maxDistance, std::uint32_t 
   const btVector3 from = toBt(ray.origin);
   const btVector3 to = toBt(ray.origin + dir * length);
   RayCollector cb(*this, mask, hitTriggers, nearestOnly);
-  world_->rayTest(from, to, cb);
+  exactRayTest(*world_, from, to, cb);
   for (const auto& h : cb.hits) {
     RaycastHit r;
     r.collider = h.collider;

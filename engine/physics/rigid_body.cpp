@@ -1,5 +1,7 @@
 #include "engine/physics/rigid_body.h"
 
+#include <cmath>
+
 #include "engine/physics/bullet_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/runtime.h"

@@ -18,9 +18,7 @@ detail::LiveList<Camera>& cameras() {
 
 Mat4 cameraToWorld(const Node& n) { return Mat4::trs(n.position(), n.rotation(), Vec3::one()); }
 
-float halfHeightAt(const Camera& c, float z) {
-  return std::tan(c.fieldOfView * 0.5f * mathf::kDeg2Rad) * z;
-}
+float halfHeightAt(const Camera& c, float z) { return std::tan(c.fieldOfView * 0.5f * mathf::kDeg2Rad) * z; }
 }  // namespace
 
 Rect Camera::pixelRect() const {

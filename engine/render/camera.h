@@ -53,10 +53,10 @@ class Camera : public Behaviour {
   // ---- Output ----
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-  float depth = 0;            // cameras draw in increasing depth; later ones over earlier ones
-  int cullingMask = -1;       // bit i set: objects on layer i are drawn
+  float depth = 0;       // cameras draw in increasing depth; later ones over earlier ones
+  int cullingMask = -1;  // bit i set: objects on layer i are drawn
   TransparencySortMode transparencySortMode = TransparencySortMode::Default;
-  Rect rect{0, 0, 1, 1};      // viewport, as fractions of the target (0,0 lower-left)
+  Rect rect{0, 0, 1, 1};                         // viewport, as fractions of the target (0,0 lower-left)
   std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
   // ---- Sizes ----

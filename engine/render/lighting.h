@@ -58,7 +58,7 @@ class LensFlare : public Behaviour {
  public:
   float brightness = 1.0f;  // scales the flare's size and strength
   Color color = Color::white();
-  float fadeSpeed = 3.0f;  // per second
+  float fadeSpeed = 3.0f;          // per second
   std::shared_ptr<Texture> flare;  // null: a soft procedural disc
   // Written by the renderer: 0 hidden .. 1 fully shown.
   float visibility = 0.0f;
@@ -94,9 +94,9 @@ struct EnumNames<FogMode> {
   }};
 };
 
-/// Scene-wide lighting that the renderer reads each frame. The values belong
-/// to the running scene: SceneManager-independent, so a scene sets them with
-/// a RenderSettingsSetup component and they persist until changed.
+/// Scene-wide lighting that the renderer reads each frame. Behaviours change
+/// it at run time (the day-night cycle); a scene file sets it through a
+/// RenderSettingsSetup component. Values persist until changed.
 struct RenderSettings {
   static inline Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
   static inline float ambientIntensity = 1.0f;

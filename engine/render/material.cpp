@@ -108,7 +108,8 @@ void Shader::clearGlobals() { globals().clear(); }
 
 // ---- Material ----
 
-Material::Material(std::string shader) : shader_(std::move(shader)), renderQueue_(Shader::defaultRenderQueue(shader_)) {}
+Material::Material(std::string shader)
+    : shader_(std::move(shader)), renderQueue_(Shader::defaultRenderQueue(shader_)) {}
 
 std::shared_ptr<Material> Material::clone() const {
   auto copy = std::make_shared<Material>(*this);

@@ -1,9 +1,9 @@
 #include "engine/render/mesh.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/math/mathf.h"
 
@@ -32,8 +32,8 @@ std::shared_ptr<Mesh> Mesh::box(Vec3 size) {
     Vec3 n, t, b;
   };
   const Face faces[] = {
-      {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+      {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
   };
   auto scaled = [&](Vec3 v) { return Vec3{v.x * h.x, v.y * h.y, v.z * h.z}; };
   for (const Face& f : faces) {
@@ -58,14 +58,15 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments) {
       const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
       m->vertices.push_back(n * radius);
       m->normals.push_back(n);
-      m->uv.push_back({static_cast<float>(i) / static_cast<float>(lon), 1.0f - static_cast<float>(j) / static_cast<float>(lat)});
+      m->uv.push_back(
+          {static_cast<float>(i) / static_cast<float>(lon), 1.0f - static_cast<float>(j) / static_cast<float>(lat)});
     }
   }
   auto at = [lon](int j, int i) { return j * (lon + 1) + i; };
   for (int j = 0; j < lat; ++j)
     for (int i = 0; i < lon; ++i) {
       const int ll = at(j + 1, i), ul = at(j, i), ur = at(j, i + 1), lr = at(j + 1, i + 1);
-      if (j != 0) m->triangles.insert(m->triangles.end(), {ll, ul, ur});  // collapses at the north pole
+      if (j != 0) m->triangles.insert(m->triangles.end(), {ll, ul, ur});        // collapses at the north pole
       if (j != lat - 1) m->triangles.insert(m->triangles.end(), {ll, ur, lr});  // and at the south pole
     }
   m->name = "sphere";
@@ -79,7 +80,8 @@ std::shared_ptr<Mesh> Mesh::plane(float size, int divisions) {
   const float step = size / static_cast<float>(d);
   for (int j = 0; j <= d; ++j)
     for (int i = 0; i <= d; ++i) {
-      m->vertices.push_back({-size * 0.5f + step * static_cast<float>(i), 0, -size * 0.5f + step * static_cast<float>(j)});
+      m->vertices.push_back(
+          {-size * 0.5f + step * static_cast<float>(i), 0, -size * 0.5f + step * static_cast<float>(j)});
       m->normals.push_back(Vec3::up());
       m->uv.push_back({static_cast<float>(i) / static_cast<float>(d), static_cast<float>(j) / static_cast<float>(d)});
     }

@@ -79,7 +79,9 @@ class Mesh {
   /// Bumped on every mark*() call.
   std::uint32_t version() const { return version_; }
   /// Vertices first..first+count-1 changed in place (same vertex count, same
-  /// indices). Widens the pending range to cover them.
+  /// indices). Widens the pending range to cover them. Cheap enough for every
+  /// frame, so it leaves bounds() alone: call recalculateBounds() when the
+  /// shape grows.
   void markVerticesChanged(int first, int count);
   /// Anything may have changed (counts, indices); the renderer re-uploads all.
   /// Also recomputes the bounds.

@@ -1,9 +1,9 @@
 #include "engine/render/texture.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/math/mathf.h"
 #include "engine/math/vec.h"
@@ -73,13 +73,15 @@ void Texture::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
 
 Color Texture::getPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
   return Color::fromRgba8(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
 }
 
 void Texture::setPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
   pixels_[i] = toByte(c.r);
   pixels_[i + 1] = toByte(c.g);
   pixels_[i + 2] = toByte(c.b);
@@ -95,12 +97,18 @@ namespace {
 // following the GL cube-map face conventions.
 Vec3 faceDirection(int face, float u, float v) {
   switch (face) {
-    case CubeMap::PositiveX: return {1, v, -u};
-    case CubeMap::NegativeX: return {-1, v, u};
-    case CubeMap::PositiveY: return {u, 1, -v};
-    case CubeMap::NegativeY: return {u, -1, v};
-    case CubeMap::PositiveZ: return {u, v, 1};
-    default: return {-u, v, -1};
+    case CubeMap::PositiveX:
+      return {1, v, -u};
+    case CubeMap::NegativeX:
+      return {-1, v, u};
+    case CubeMap::PositiveY:
+      return {u, 1, -v};
+    case CubeMap::NegativeY:
+      return {u, -1, v};
+    case CubeMap::PositiveZ:
+      return {u, v, 1};
+    default:
+      return {-u, v, -1};
   }
 }
 }  // namespace
@@ -115,7 +123,8 @@ std::shared_ptr<CubeMap> CubeMap::gradientSky(Color top, Color horizon, Color bo
         const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n) * 2.0f - 1.0f;
         const float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(n) * 2.0f;
         const float elevation = normalize(faceDirection(f, u, v)).y;  // -1 down .. +1 up
-        tex.setPixel(x, y, elevation >= 0 ? lerpColor(horizon, top, elevation) : lerpColor(horizon, bottom, -elevation));
+        tex.setPixel(x, y,
+                     elevation >= 0 ? lerpColor(horizon, top, elevation) : lerpColor(horizon, bottom, -elevation));
       }
     tex.setWrap(TextureWrap::Clamp);
   }

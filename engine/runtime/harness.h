@@ -11,6 +11,8 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/runtime.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -23,6 +25,9 @@ class Harness {
   Runtime& runtime() { return *runtime_; }
   Scene& scene() { return runtime_->scene(); }
   ScriptedInput& input() { return input_; }
+  TweenSystem& tweens() { return tweens_; }
+  /// Pointer events for UI and 3D objects, dispatched before the updates.
+  EventSystem& events() { return events_; }
   LogCapture& log() { return log_; }
   /// The physics world, stepped with the runtime and answering its raycasts.
   PhysicsWorld& physics() { return physics_; }
@@ -42,6 +47,8 @@ class Harness {
 
  private:
   LogCapture log_;
+  TweenSystem tweens_;  // before the runtime: outlives its scene unload
+  EventSystem events_;  // likewise
   std::unique_ptr<Runtime> runtime_;
   ScriptedInput input_;
   float frameDelta_;

@@ -109,7 +109,7 @@ class InlineFunction<R(Args...), Size> {
   void assign(F&& f) {
     using T = std::decay_t<F>;
     box_.template emplace<T>(std::forward<F>(f));
-    call_ = [](void* p, Args... args) -> R { return (*static_cast<T*>(p))(std::forward<Args>(args)...); };
+    call_ = [](void* p, Args... args) -> R { return (*std::launder(static_cast<T*>(p)))(std::forward<Args>(args)...); };
   }
   void reset() {
     box_.reset();

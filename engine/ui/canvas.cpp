@@ -4,6 +4,7 @@
 
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui_detail.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ Vec2 Canvas::size() const { return screenSize() / effectiveScaleFactor(); }
 
 bool Canvas::isRootCanvas() const {
   for (const Node* n = node().parent(); n; n = n->parent())
-    if (n->object().getComponent<Canvas>()) return false;
+    if (detail::uiComponent<Canvas>(n->object())) return false;
   return true;
 }
 
@@ -81,7 +82,7 @@ void Canvas::updateLayout() {
     for (const Node* child : parent.children()) {
       const SceneObject& o = child->object();
       UIRect::Frame childFrame{{0, 0}, {0, 0}};
-      if (const UIRect* r = o.getComponent<UIRect>()) {
+      if (const UIRect* r = detail::uiComponent<UIRect>(o)) {
         r->layoutIn(frame);
         childFrame = r->ownFrame();
       }
@@ -98,6 +99,8 @@ void Canvas::OnEnable() {
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
   updateLayout();
 }
+
+Canvas::~Canvas() { std::erase(canvasList(), this); }
 
 void Canvas::OnDisable() { std::erase(canvasList(), this); }
 

@@ -50,6 +50,7 @@ class Canvas : public Behaviour {
   /// The enabled canvases, in the order they were enabled.
   static const std::vector<Canvas*>& enabledCanvases();
 
+  ~Canvas() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnAfterUpdate() override { updateLayout(); }
@@ -63,6 +64,7 @@ class Canvas : public Behaviour {
 
  private:
   friend class UIRect;
+  friend class EventSystem;
   /// Root canvases only: puts the node where the coordinate rule above says.
   void syncPlacement();
 };

@@ -16,7 +16,9 @@
 // writes the node's local position, and a node moved by other code (a tween,
 // a script setting a world position in pixels) has the move read back into
 // anchoredPosition and depth at the next layout. Setting a layout value wins
-// over a node move made before it. The node's scale and rotation are left to
+// over a node move made before it, and at an object's first layout (in its
+// scene, or as a fresh copy) the layout values win over the node's position:
+// place copies after instantiating them. The node's scale and rotation are left to
 // the node; they apply to screenRect() and to hit tests.
 
 #include "engine/math/rect.h"
@@ -68,6 +70,8 @@ class UIRect : public Component {
   /// the layout, or a node move read back).
   void layout() const;
 
+  void OnCreate() override;
+
   static void describe(Describer<UIRect>& d) {
     d.name("UIRect")
         .inherits<Component>()
@@ -81,6 +85,7 @@ class UIRect : public Component {
 
  private:
   friend class Canvas;
+  friend class EventSystem;
   /// The size and pivot children lay out against.
   struct Frame {
     Vec2 size;
@@ -90,9 +95,11 @@ class UIRect : public Component {
   /// Lays out against a known parent frame (the canvas pass walks top-down).
   void layoutIn(const Frame& parent) const;
   Frame ownFrame() const { return {size_, pivot_}; }
-  /// True when this object holds the root canvas, which places its own node.
-  bool drivenByCanvas() const;
+  /// containsScreenPoint without the layout: for walks that lay out top-down.
+  bool hitLaidOut(Vec2 pixels) const;
+  bool pointToLocalLaidOut(Vec2 pixels, Vec2& local) const;
   void changed();
+  void settle() const;
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
@@ -104,6 +111,7 @@ class UIRect : public Component {
   mutable Vec3 written_;         // the node local position the last layout wrote
   mutable bool laidOut_ = false;  // written_ is valid
   mutable bool authoritative_ = false;  // a setter ran since: the layout values beat node moves
+  bool created_ = false;                // OnCreate ran: it is on its object, in its scene
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -686,7 +687,7 @@ TEST(InputJson, BadTimelinesAreRefusedWithTheEventIndex) {
 }
 
 TEST(InputJson, FileFaultsNameTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "carshow_input_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("carshow_input_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     struct Case {
         const char* file;

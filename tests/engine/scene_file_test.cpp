@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -64,11 +65,13 @@ struct BadFile {
   const char* expected;  // part of the one error line
 };
 
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.what; }
+
 class SceneFileFaults : public SceneFiles, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(SceneFileFaults, RefusedWholeWithOneErrorAndCurrentSceneKept) {
   ASSERT_TRUE(h.loadScene("small"));
-  const auto file = std::filesystem::temp_directory_path() / "carshow_bad_scene.json";
+  const auto file = std::filesystem::temp_directory_path() / ("carshow_bad_scene_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << GetParam().json;
   const std::size_t objects = h.scene().objectCount();
   EXPECT_FALSE(h.loadFile(file));
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneFiles, RefusedFileRunsNoLifecycle) {
   enginetest::journal().take();
-  const auto file = std::filesystem::temp_directory_path() / "carshow_half.json";
+  const auto file = std::filesystem::temp_directory_path() / ("carshow_half_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"objects": [{"name": "Good", "components": [{"component": "Recorder"}]},
                                        {"name": "Bad", "components": [{"component": "Nope"}]}]})";
   EXPECT_FALSE(h.loadFile(file));
@@ -171,6 +174,8 @@ struct PathCase {
   const char* name;
   bool ok;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
 class ContentPaths : public ::testing::TestWithParam<PathCase> {};
 
