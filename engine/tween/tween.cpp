@@ -87,6 +87,8 @@ void TweenSystem::reserve(std::size_t count) {
   ids_.reserve(count);
   freeIds_.reserve(count);
   sideChunks_.reserve(count / kSideChunk + 1);
+  // Side slots of ids not issued yet, so their first use allocates nothing.
+  while (sideChunks_.size() * kSideChunk < count) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
 }
 
 TweenSystem::Slot* TweenSystem::find(TweenHandle handle) {
@@ -113,7 +115,7 @@ TweenSystem::Slot& TweenSystem::startSlot(Kind kind, TweenTarget target, float d
   } else {
     id = static_cast<std::uint32_t>(ids_.size());
     ids_.emplace_back();
-    if (id % kSideChunk == 0) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
+    if (id / kSideChunk >= sideChunks_.size()) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
   }
   IdSlot& is = ids_[id];
   std::vector<Slot>& into = stepping_ ? pending_ : dense_;

@@ -81,7 +81,9 @@ class Tween {
   /// Seconds of game time to wait before reading the start value.
   Tween& setDelay(float seconds);
   Tween& setEase(Ease ease);
-  /// Plays `count` times in all (-1 or any negative: endlessly).
+  /// Plays `count` times in all (-1 or any negative: endlessly). A yoyo
+  /// with an even count ends back on the start value; a zero-duration tween
+  /// plays one loop per frame.
   Tween& setLoops(int count, LoopType type = LoopType::Restart);
   /// Runs once after the last loop. An endless tween, a killed one, or one
   /// whose target died never calls it.

@@ -40,9 +40,7 @@ float Canvas::effectiveScaleFactor() const {
   return s > 0 ? s : 1.0f;
 }
 
-Vec2 Canvas::screenSize() const {
-  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-}
+Vec2 Canvas::screenSize() const { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 Vec2 Canvas::size() const { return screenSize() / effectiveScaleFactor(); }
 

@@ -23,8 +23,8 @@ class SceneObject;
 class Canvas : public Behaviour {
  public:
   // --- settings ---
-  int sortingOrder = 0;    ///< higher orders are drawn over, and hit before, lower ones
-  float scaleFactor = 1;   ///< pixels per canvas unit when the object has no CanvasScaler
+  int sortingOrder = 0;   ///< higher orders are drawn over, and hit before, lower ones
+  float scaleFactor = 1;  ///< pixels per canvas unit when the object has no CanvasScaler
 
   // --- measures ---
   /// Pixels per canvas unit: the CanvasScaler's factor when there is one.
@@ -93,8 +93,8 @@ class PointerRaycaster : public Behaviour {
 /// Fades, blocks or disables a UI subtree (its own object included).
 class CanvasGroup : public Behaviour {
  public:
-  bool interactable = true;       ///< false: controls below ignore the pointer
-  bool blocksRaycasts = true;     ///< false: graphics below are never hit
+  bool interactable = true;         ///< false: controls below ignore the pointer
+  bool blocksRaycasts = true;       ///< false: graphics below are never hit
   bool ignoreParentGroups = false;  ///< groups above this one have no say below it
 
   float alpha() const { return alpha_; }

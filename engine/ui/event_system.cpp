@@ -95,7 +95,9 @@ EventSystem* EventSystem::of(Runtime& runtime) { return runtime.findSubsystem<Ev
 // --- queries ---
 
 bool EventSystem::isPointerOverUI(int pointerId) const {
-  auto over = [](const Pointer& p) { return p.event.pointerCurrentRaycast.isUI && p.event.pointerCurrentRaycast.valid(); };
+  auto over = [](const Pointer& p) {
+    return p.event.pointerCurrentRaycast.isUI && p.event.pointerCurrentRaycast.valid();
+  };
   if (pointerId == kMousePointerId) {
     const bool fingers = std::any_of(pointers_.begin(), pointers_.end(),
                                      [](const Pointer& p) { return p.event.pointerId != kMousePointerId; });
@@ -141,9 +143,12 @@ RaycastResult EventSystem::hitCanvas(const Canvas& canvas, Vec2 pixels) const {
     for (const auto& c : o.components()) {
       if (c->destroying()) continue;
       const TypeInfo& t = c->type();
-      if (!rect && t.isA(rectType)) rect = static_cast<const UIRect*>(c.get());
-      else if (!graphic && t.isA(graphicType)) graphic = static_cast<const Graphic*>(c.get());
-      else if (!mask && t.isA(maskType)) mask = static_cast<const Mask*>(c.get());
+      if (!rect && t.isA(rectType))
+        rect = static_cast<const UIRect*>(c.get());
+      else if (!graphic && t.isA(graphicType))
+        graphic = static_cast<const Graphic*>(c.get());
+      else if (!mask && t.isA(maskType))
+        mask = static_cast<const Mask*>(c.get());
       else if (t.isA(groupType) && c->isActiveAndEnabled()) {
         const auto* g = static_cast<const CanvasGroup*>(c.get());
         if (g->ignoreParentGroups) blocked = false;

@@ -56,9 +56,15 @@ class Graphic : public Behaviour {
 
 /// Where text sits in its rect.
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 template <>
@@ -82,7 +88,7 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 14;  ///< canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
-  std::string font;   ///< content name of the font; empty: the default font
+  std::string font;  ///< content name of the font; empty: the default font
 
   static void describe(Describer<Text>& d) {
     d.name("Text")
@@ -155,10 +161,7 @@ class RawImage : public Graphic {
   Rect uvRect{0, 0, 1, 1};  ///< x, y, width, height in UV units; may run past 1 on repeating textures
 
   static void describe(Describer<RawImage>& d) {
-    d.name("RawImage")
-        .inherits<Graphic>()
-        .field("texture", &RawImage::texture)
-        .field("uvRect", &RawImage::uvRect);
+    d.name("RawImage").inherits<Graphic>().field("texture", &RawImage::texture).field("uvRect", &RawImage::uvRect);
   }
 };
 

@@ -21,8 +21,8 @@ struct RaycastResult {
   bool isUI = false;        ///< a UI graphic rather than a 3D collider
   Vec3 worldPosition;       ///< 3D: the hit point; UI: the screen point on the graphic's plane
   Vec3 worldNormal;
-  float distance = 0;       ///< along the camera ray (3D); 0 for UI
-  Vec2 screenPosition;      ///< pixels from the lower-left corner
+  float distance = 0;   ///< along the camera ray (3D); 0 for UI
+  Vec2 screenPosition;  ///< pixels from the lower-left corner
 
   bool valid() const { return static_cast<bool>(object); }
 };
@@ -42,12 +42,12 @@ struct PointerEvent {
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
 
-  bool pressed = false;            ///< the button or finger is down
-  bool eligibleForClick = false;   ///< a release over the press's click target will click
-  bool dragging = false;           ///< moved while pressed
-  float pressTime = 0;             ///< unscaled seconds when the press began
-  int clickCount = 0;              ///< clicks in a row (within 0.3 s of each other)
-  float clickTime = 0;             ///< unscaled seconds of the last click
+  bool pressed = false;           ///< the button or finger is down
+  bool eligibleForClick = false;  ///< a release over the press's click target will click
+  bool dragging = false;          ///< moved while pressed
+  float pressTime = 0;            ///< unscaled seconds when the press began
+  int clickCount = 0;             ///< clicks in a row (within 0.3 s of each other)
+  float clickTime = 0;            ///< unscaled seconds of the last click
 };
 
 // --- handler interfaces; a component may implement any of them ---
@@ -58,30 +58,35 @@ struct PointerEvent {
 class PointerDownHandler {
  public:
   virtual void onPointerDown(PointerEvent& e) = 0;
+
  protected:
   ~PointerDownHandler() = default;
 };
 class PointerUpHandler {
  public:
   virtual void onPointerUp(PointerEvent& e) = 0;
+
  protected:
   ~PointerUpHandler() = default;
 };
 class PointerClickHandler {
  public:
   virtual void onPointerClick(PointerEvent& e) = 0;
+
  protected:
   ~PointerClickHandler() = default;
 };
 class PointerEnterHandler {
  public:
   virtual void onPointerEnter(PointerEvent& e) = 0;
+
  protected:
   ~PointerEnterHandler() = default;
 };
 class PointerExitHandler {
  public:
   virtual void onPointerExit(PointerEvent& e) = 0;
+
  protected:
   ~PointerExitHandler() = default;
 };
@@ -89,6 +94,7 @@ class PointerExitHandler {
 class DragHandler {
  public:
   virtual void onDrag(PointerEvent& e) = 0;
+
  protected:
   ~DragHandler() = default;
 };

@@ -5,20 +5,28 @@
 namespace engine {
 
 bool FieldCodec<BoundArgument>::read(const nlohmann::json& j, BoundArgument& v, LoadContext& ctx) {
-  if (j.is_null()) v.value = std::monostate{};
-  else if (j.is_boolean()) v.value = j.get<bool>();
-  else if (j.is_number_integer()) v.value = j.get<int>();
-  else if (j.is_number()) v.value = j.get<float>();
-  else if (j.is_string()) v.value = j.get<std::string>();
-  else return ctx.fail("expected null, true/false, a number or a string");
+  if (j.is_null())
+    v.value = std::monostate{};
+  else if (j.is_boolean())
+    v.value = j.get<bool>();
+  else if (j.is_number_integer())
+    v.value = j.get<int>();
+  else if (j.is_number())
+    v.value = j.get<float>();
+  else if (j.is_string())
+    v.value = j.get<std::string>();
+  else
+    return ctx.fail("expected null, true/false, a number or a string");
   return true;
 }
 
 nlohmann::json FieldCodec<BoundArgument>::write(const BoundArgument& v) {
   return std::visit(
       [](const auto& x) -> nlohmann::json {
-        if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>) return nullptr;
-        else return x;
+        if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+          return nullptr;
+        else
+          return x;
       },
       v.value);
 }

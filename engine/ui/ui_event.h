@@ -68,11 +68,16 @@ namespace detail {
 template <class A>
 Value boundValueOf(const A& a) {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return a;
-  else if constexpr (std::is_floating_point_v<D>) return static_cast<float>(a);
-  else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return static_cast<int>(a);
-  else if constexpr (std::is_convertible_v<const D&, std::string>) return std::string(a);
-  else return Value{};
+  if constexpr (std::is_same_v<D, bool>)
+    return a;
+  else if constexpr (std::is_floating_point_v<D>)
+    return static_cast<float>(a);
+  else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+    return static_cast<int>(a);
+  else if constexpr (std::is_convertible_v<const D&, std::string>)
+    return std::string(a);
+  else
+    return Value{};
 }
 }  // namespace detail
 
@@ -120,7 +125,8 @@ class UiEvent {
     }
     if (!calls_.empty()) {
       Value dynamicValue;
-      if constexpr (sizeof...(Args) > 0) dynamicValue = detail::boundValueOf(std::get<0>(std::forward_as_tuple(args...)));
+      if constexpr (sizeof...(Args) > 0)
+        dynamicValue = detail::boundValueOf(std::get<0>(std::forward_as_tuple(args...)));
       for (std::size_t i = 0; i < calls_.size(); ++i) calls_[i].invoke(dynamicValue);
     }
     if (--depth_ == 0) std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });

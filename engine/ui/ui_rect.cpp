@@ -139,8 +139,8 @@ Rect UIRect::screenRect() const {
   const Rect r = rect();
   const Mat4& m = node().localToWorld();
   Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
-  for (Vec2 corner : {Vec2{r.xMin(), r.yMin()}, Vec2{r.xMax(), r.yMin()}, Vec2{r.xMin(), r.yMax()},
-                      Vec2{r.xMax(), r.yMax()}}) {
+  for (Vec2 corner :
+       {Vec2{r.xMin(), r.yMin()}, Vec2{r.xMax(), r.yMin()}, Vec2{r.xMin(), r.yMax()}, Vec2{r.xMax(), r.yMax()}}) {
     const Vec2 p = toVec2(m.multiplyPoint3x4(toVec3(corner)));
     lo = min(lo, p);
     hi = max(hi, p);

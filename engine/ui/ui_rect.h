@@ -107,9 +107,9 @@ class UIRect : public Component {
   Vec2 sizeDelta_{100, 100};
   mutable Vec2 anchoredPosition_;
   mutable float depth_ = 0;
-  mutable Vec2 size_{100, 100};  // from the last layout
-  mutable Vec3 written_;         // the node local position the last layout wrote
-  mutable bool laidOut_ = false;  // written_ is valid
+  mutable Vec2 size_{100, 100};         // from the last layout
+  mutable Vec3 written_;                // the node local position the last layout wrote
+  mutable bool laidOut_ = false;        // written_ is valid
   mutable bool authoritative_ = false;  // a setter ran since: the layout values beat node moves
   bool created_ = false;                // OnCreate ran: it is on its object, in its scene
 };

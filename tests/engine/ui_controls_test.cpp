@@ -2,11 +2,10 @@
 // bound in scene files, and what a bad binding logs.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "ui_test_support.h"
 
@@ -192,7 +191,8 @@ TEST_F(UiSceneFile, BindingsAndLayoutComeFromTheFile) {
           {"component": "Image"},
           {"component": "Slider", "minValue": -1, "maxValue": 1, "value": 0.25,
            "onValueChanged": [{"target": "Logic", "operation": "SetSteer", "dynamic": true}]}]}]}
-  ]})")) << h.log().lines().back().text;
+  ]})"))
+      << h.log().lines().back().text;
   auto* logic = h.scene().find("Logic")->getComponent<Target>();
   auto* slider = h.scene().find("Steer")->getComponent<Slider>();
   auto* image = h.scene().find("Close")->getComponent<UIImage>();

@@ -112,10 +112,10 @@ TEST_F(UiPointer, LaterSiblingsAndChildrenAreOnTop) {
   back.addComponent<ClickLog>();
   image("Front", {150, 150, 200, 200}).addComponent<ClickLog>();
   image("Child", {0, 0, 20, 20}, &back).addComponent<ClickLog>();  // over its parent, under Front
-  in().click(next(), {200, 200});      // Back and Front overlap
-  in().click(next() + 2, {120, 120});  // only Back
-  in().click(next() + 4, {105, 105});  // Back's child
-  in().click(next() + 6, {160, 160});  // Child's box is (100,100)-(120,120): Front here
+  in().click(next(), {200, 200});                                  // Back and Front overlap
+  in().click(next() + 2, {120, 120});                              // only Back
+  in().click(next() + 4, {105, 105});                              // Back's child
+  in().click(next() + 6, {160, 160});                              // Child's box is (100,100)-(120,120): Front here
   h.step(8);
   EXPECT_EQ(takeEvents(), (Events{"Front:click", "Back:click", "Child:click", "Front:click"}));
 }
@@ -272,8 +272,8 @@ TEST_F(UiPointer, TwoTouchesAtOnceEachClickTheirOwnObject) {
   h.step();
   const Events e = takeEvents();
   // Finger 0 also drives mouse button 0; it must not press a second time.
-  EXPECT_EQ(e, (Events{"A:enter#0", "A:down#0", "B:enter#1", "B:down#1", "A:up#0", "A:click#0", "A:exit#0",
-                       "B:up#1", "B:click#1", "B:exit#1"}));
+  EXPECT_EQ(e, (Events{"A:enter#0", "A:down#0", "B:enter#1", "B:down#1", "A:up#0", "A:click#0", "A:exit#0", "B:up#1",
+                       "B:click#1", "B:exit#1"}));
   EXPECT_EQ(h.events().pointer(0), nullptr);  // lifted fingers are forgotten
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "ui_test_support.h"
 
 using namespace engine;
@@ -79,27 +81,24 @@ TEST_P(UiLayout, CanvasAndScreenRectsOnTwoScreens) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UiCases, UiLayout,
-    ::testing::Values(
-        LayoutCase{"lower-left corner", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {10, 20}, false,
-                   {10, 20, 200, 100}, {10, 20, 200, 100}},
-        LayoutCase{"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -20}, {0, 0}, false,
-                   {20, 10, 1880, 1060}, {20, 10, 1880, 1420}},
-        LayoutCase{"upper-right corner", {1, 1}, {1, 1}, {1, 1}, {300, 50}, {-10, -10}, false,
-                   {1610, 1020, 300, 50}, {1610, 1380, 300, 50}},
-        LayoutCase{"bottom strip, off-centre pivot", {0, 0}, {1, 0}, {0.25f, 0}, {0, 80}, {30, 5}, false,
-                   {30, 5, 1920, 80}, {30, 5, 1920, 80}},
-        LayoutCase{"top centre of a panel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {100, 50}, {0, -10}, true,
-                   {1010, 680, 100, 50}, {1010, 860, 100, 50}},
-        LayoutCase{"panel-stretched", {0, 0}, {1, 0.5f}, {0, 0}, {-20, 0}, {10, 0}, true,
-                   {870, 340, 380, 200}, {870, 520, 380, 200}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+// clang-format off
+const LayoutCase kLayoutCases[] = {
+  //  name                              anchorMin  anchorMax   pivot         sizeDelta   anchoredPos nested  wide                    tall
+  {"lower-left corner",              {0, 0},    {0, 0},     {0, 0},       {200, 100}, {10, 20},   false, {10, 20, 200, 100},     {10, 20, 200, 100}},
+  {"stretched with margins",         {0, 0},    {1, 1},     {0.5f, 0.5f}, {-40, -20}, {0, 0},     false, {20, 10, 1880, 1060},   {20, 10, 1880, 1420}},
+  {"upper-right corner",             {1, 1},    {1, 1},     {1, 1},       {300, 50},  {-10, -10}, false, {1610, 1020, 300, 50},  {1610, 1380, 300, 50}},
+  {"bottom strip, off-centre pivot", {0, 0},    {1, 0},     {0.25f, 0},   {0, 80},    {30, 5},    false, {30, 5, 1920, 80},      {30, 5, 1920, 80}},
+  {"top centre of a panel",          {0.5f, 1}, {0.5f, 1},  {0.5f, 1},    {100, 50},  {0, -10},   true,  {1010, 680, 100, 50},   {1010, 860, 100, 50}},
+  {"panel-stretched",                {0, 0},    {1, 0.5f},  {0, 0},       {-20, 0},   {10, 0},    true,  {870, 340, 380, 200},   {870, 520, 380, 200}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(UiCases, UiLayout, ::testing::ValuesIn(kLayoutCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
 
 TEST(UiRect, ScreenResizeKeepsAnchoringAndNodeMovesAreReadBack) {
   UiFixture f(1920, 1080);
@@ -132,7 +131,7 @@ TEST(UiRect, NodeScaleAppliesToHitsAndScreenRect) {
   EXPECT_TRUE(r->containsScreenPoint({150, 150}));
   EXPECT_TRUE(r->containsScreenPoint({100, 100}));   // min edges count
   EXPECT_FALSE(r->containsScreenPoint({200, 150}));  // max edges do not
-  o.node().setLocalScale({2, 2, 1});  // about the pivot, the lower-left corner here
+  o.node().setLocalScale({2, 2, 1});                 // about the pivot, the lower-left corner here
   expectRect(r->screenRect(), Rect{100, 100, 200, 200}, "scaled");
   EXPECT_TRUE(r->containsScreenPoint({250, 250}));
   o.node().setLocalScale({0, 0, 0});  // a swatch before its pop-up tween
