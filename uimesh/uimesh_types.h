@@ -1,0 +1,4 @@
+#pragma once
+// Scene-file registration of the procedural UI mesh types.
+
+void registerUiMeshTypes();
