@@ -337,6 +337,8 @@ struct Mismatch {
   int withoutNode;
 };
 
+void PrintTo(const Mismatch& m, std::ostream* os) { *os << m.name; }
+
 class LightShowMismatch : public LightShow, public ::testing::WithParamInterface<Mismatch> {};
 
 TEST_P(LightShowMismatch, MovesOnlyTheListedFlaresAndStillEndsOnTime) {

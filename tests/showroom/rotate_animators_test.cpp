@@ -105,6 +105,8 @@ struct Swing {
   std::vector<std::pair<float, float>> yawAt;  // (seconds, yaw in degrees)
 };
 
+void PrintTo(const Swing& s, std::ostream* os) { *os << s.name; }
+
 class Yoyo : public ::testing::TestWithParam<Swing> {};
 
 TEST_P(Yoyo, SwingsOutAndBackAndRepeats) {
