@@ -153,3 +153,22 @@ void LightFlare::OnUpdate() {
   for (const Ref<LensFlare>& ref : flares)
     if (LensFlare* f = ref.get()) f->setBrightness(engine::mathf::lerp(f->getBrightness(), target, t));
 }
+
+// --- UILightFlare ---
+
+void UILightFlare::ClickButton() {
+  ButtonAnim* look = anim.get();
+  SoundManager* sounds = SoundManager::Instance.get();
+  if (isOpened) {
+    UIEvent::RaiseLightFlare(false);
+    if (look) look->Close();
+    isOpened = false;
+    if (sounds) sounds->PlayLightClose();
+  } else {
+    UIEvent::RaiseLightFlare(true);
+    if (look) look->Open();
+    isOpened = true;
+    if (sounds) sounds->PlayLightOpen();
+  }
+  if (MouseLock* lock = MouseLock::Instance.get()) lock->Lock();
+}
