@@ -30,10 +30,11 @@ engine::Tween DoBrightness(engine::LensFlare& flare, float endValue, float durat
 /// out and dimming, until the last flare's height move ends.
 class LightFlare : public engine::Behaviour {
  public:
-  static constexpr float kMoveSeconds = 0.7f;     // each flare's swoop
-  static constexpr float kStaggerSeconds = 0.05f;  // between one flare and the next
-  static constexpr float kFlashSeconds = 0.2f;    // each brightness tween
-  static constexpr float kOffLead = 0.2f;         // the flash before a flare leaves
+  static constexpr float kMoveSeconds = 0.7f;       // each flare's swoop
+  static constexpr float kStaggerSeconds = 0.05f;   // between one flare and the next
+  static constexpr float kFlashSeconds = 0.2f;      // each brightness tween
+  static constexpr float kOffLead = 0.2f;           // the flash before a flare leaves
+  static constexpr float kArrivalFlashLead = 0.1f;  // a flare brightens this long before it arrives
 
  private:
   std::vector<engine::Ref<engine::LensFlare>> flares;  // found under this object on the first frame

@@ -4,6 +4,8 @@
 // switches, a children list that does not match the flares, the brightness
 // tween of a lens flare, and the light button's road from a click to the show.
 
+#include "showroom/light_flare.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,7 +23,6 @@
 #include "engine/ui/ui.h"
 #include "showroom/button_anim.h"
 #include "showroom/event_center.h"
-#include "showroom/light_flare.h"
 #include "showroom/scene_services.h"
 #include "showroom/showroom_types.h"
 
@@ -421,8 +422,7 @@ TEST(LensFlareBrightness, TweensFromTheValueWhenItBeginsAndEndsWithTheFlare) {
 
 TEST(LightFlareScene, LoadsFromASceneFile) {
   registerShowroomLightsTypes();
-  const auto file =
-      std::filesystem::temp_directory_path() / ("light_flare_" + std::to_string(::getpid()) + ".json");
+  const auto file = std::filesystem::temp_directory_path() / ("light_flare_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"objects": [
     {"name": "Flares", "components": [{"component": "LightFlare", "children": ["Flares/Left", "Flares/Right"],
                                        "sizeMultiply": 40}],
@@ -602,8 +602,7 @@ TEST(LightButtonAlone, WithoutItsLookSoundsOrLockItStillSwitches) {
 TEST(LightButtonScene, ABoundClickSwitchesTheShowOn) {
   registerShowroomLightsTypes();
   Screen::setSize(1920, 1080);
-  const auto file =
-      std::filesystem::temp_directory_path() / ("light_button_" + std::to_string(::getpid()) + ".json");
+  const auto file = std::filesystem::temp_directory_path() / ("light_button_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"objects": [
     {"name": "Flares", "components": [{"component": "LightFlare", "children": ["Flares/Left"]}],
      "children": [{"name": "Left", "position": [1, 0.5, 2], "components": [{"component": "LensFlare"}]}]},
