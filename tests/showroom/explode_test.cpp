@@ -4,8 +4,11 @@
 // whole road of a real pointer click on the button.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,8 +26,10 @@
 #include "showroom/event_center.h"
 #include "showroom/explode.h"
 #include "showroom/scene_services.h"
+#include "showroom/showroom_types.h"
 #include "uimesh/mesh_anim.h"
 #include "uimesh/ring_mesh.h"
+#include "uimesh/uimesh_types.h"
 
 using namespace engine;
 using EventCenter::BillBoardEvent;
@@ -532,6 +537,51 @@ TEST_F(ExplodeRoad, OnePressTakesTheCarApartWithCalloutsAndTheNextAfterTheLockPu
     EXPECT_FALSE(callouts()[i]->object().activeSelf()) << i;
     EXPECT_FLOAT_EQ(callouts()[i]->canvasGroup->alpha(), 0) << i;
   }
+}
+
+// Scene files name the fields and operations: a button wired to its look
+// and a car with one part, pressed through the bound operation names.
+TEST(ExplodeScene, FieldsAndOperationsGoByTheirSceneNames) {
+  TypeRegistry::global().add<MouseLock>();
+  registerShowroomExplodeTypes();
+  registerUiMeshTypes();
+  const auto file =
+      std::filesystem::temp_directory_path() / ("explode_scene_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"objects": [
+    {"name": "Car", "components": [{"component": "Explode", "distance": 2, "offsetAxis": [0, 1, 0]}],
+     "children": [{"name": "Roof", "position": [0, 1, 0], "scale": [3, 3, 3]}]},
+    {"name": "Ring", "components": [{"component": "RingMeshAnim"}],
+     "children": [{"name": "Arc", "components": [{"component": "RingMesh", "ringWidth": 1, "_ringRadius": 5, "_angleEnd": 180}]}]},
+    {"name": "Button", "components": [
+       {"component": "UIExplode", "anim": "Button"},
+       {"component": "ButtonAnim", "tweenText": "Button/Label", "ringMeshAnim": "Ring", "OnText": "Auf", "OffText": "Zu"}],
+     "children": [{"name": "Label", "components": [{"component": "UIRect"}, {"component": "Text", "text": "Zu"},
+                                                   {"component": "TweenText", "duration": 1}]}]}
+  ]})";
+  Harness h;
+  const bool loaded = h.loadFile(file);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(loaded) << (h.log().lines().empty() ? "" : h.log().lines().back().text);
+  h.step();
+  SceneObject& button = *h.scene().find("Button");
+  auto* label = h.scene().find("Button/Label")->getComponent<Text>();
+  Node& roof = h.scene().find("Car/Roof")->node();
+
+  ASSERT_EQ(button.sendMessage("ClickButton"), 1);
+  h.stepSeconds(1.2f);
+  EXPECT_EQ(roof.position(), (Vec3{0, 3, 0}));
+  EXPECT_EQ(roof.localScale(), Vec3::zero());
+  EXPECT_EQ(label->text, "Auf");  // swapped at half of its 1 s
+
+  ASSERT_EQ(h.scene().find("Button/Label")->sendMessage("TweenTo", Value{std::string("Halb")}), 1);
+  h.stepSeconds(1.05f);
+  EXPECT_EQ(label->text, "Halb");
+
+  ASSERT_EQ(button.sendMessage("ClickButton"), 1);
+  h.stepSeconds(1.2f);
+  EXPECT_EQ(roof.position(), (Vec3{0, 1, 0}));
+  EXPECT_EQ(roof.localScale(), (Vec3{3, 3, 3}));
+  EXPECT_EQ(label->text, "Zu");
 }
 
 }  // namespace
