@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "engine/runtime/harness.h"
 #include "showroom/camera_orbit.h"
 #include "showroom/event_center.h"
+#include "showroom/showroom_types.h"
 
 using namespace engine;
 using EventCenter::CameraEvent;
@@ -390,6 +395,39 @@ TEST_F(OrbitTest, FireEventCountsBoundsAsOutsideAndPassesTheIndex) {
     for (float y : c.yaws) orbit->FireEvent(y);
     EXPECT_EQ(log.take(), c.raised);
   }
+}
+
+// --- scene files ---
+
+TEST(OrbitSceneFile, TheSceneSetsParametersNodesLimitsAndRanges) {
+  registerShowroomServicesTypes();
+  Harness h;
+  const auto file =
+      std::filesystem::temp_directory_path() / ("carshow_orbit_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"objects": [{
+    "name": "CameraRoot",
+    "children": [{"name": "Main Camera", "position": [0, 0, -60]}],
+    "components": [{"component": "CameraOrbit",
+      "freeOrbitParameter": {"limitXAngle": true, "minXAngle": -10, "maxXAngle": 40, "limitYAngle": false,
+                             "minYAngle": 0, "maxYAngle": 0, "orbitSensitive": 50, "mouseMoveRotio": 0.2},
+      "cameraRootTf": "CameraRoot", "cameraTf": "CameraRoot/Main Camera",
+      "minDistance": 20, "maxDistance": 80, "mouseScroollRatio": 2, "zoomSensitive": 5,
+      "yMinAngles": [10], "yMaxAngles": [60], "isAlreadyFire": [true]}]}]})";
+  ASSERT_TRUE(h.loadFile(file)) << (h.log().lines().empty() ? "" : h.log().lines().back().text);
+  std::filesystem::remove(file);
+  ReachLog log;
+  Node& pivot = h.scene().find("CameraRoot")->node();
+  Node& cam = h.scene().find("CameraRoot/Main Camera")->node();
+  h.step();
+  EXPECT_TRUE(log.take().empty());  // the scene's flags give way to fresh ones, all outside
+  const int f = h.nextFrame();
+  h.input().drag(f, f + 3, {500, 500}, {600, 0});  // yaw +20, pitch +100 clamped to 40
+  h.input().scroll(f + 4, -10);                     // 60 + 60 × 2, clamped to 80
+  h.step(400);
+  EXPECT_NEAR(pivot.localEulerAngles().y, 20, 1e-3f);
+  EXPECT_NEAR(pivot.localEulerAngles().x, 40, 1e-3f);
+  EXPECT_NEAR(-cam.localPosition().z, 80, 0.1f + 1e-4f);
+  EXPECT_EQ(log.take(), (std::vector<Reach>{{0, true}}));
 }
 
 }  // namespace

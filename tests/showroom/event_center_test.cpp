@@ -79,6 +79,28 @@ TEST_F(EventHub, OrderDuplicatesAndUnsubscribeOfFreshHandler) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:true", "b:true"}));
 }
 
+/// Two operations with the same body: still two operations.
+struct Twins {
+  int calls = 0;
+  void First(bool) { ++calls; }
+  void Second(bool) { ++calls; }
+};
+
+TEST_F(EventHub, OperationsWithIdenticalBodiesAreDifferentHandlers) {
+  Twins t;
+  UIEvent::subscribe(ExplodeH::of<&Twins::First>(&t));
+  UIEvent::subscribe(ExplodeH::of<&Twins::Second>(&t));
+  UIEvent::unsubscribe(ExplodeH::of<&Twins::First>(&t));
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(t.calls, 1);
+  UIEvent::unsubscribe(ExplodeH::of<&Twins::First>(&t));  // gone already: Second stays
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(t.calls, 2);
+  UIEvent::unsubscribe(ExplodeH::of<&Twins::Second>(&t));
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(t.calls, 2);
+}
+
 TEST_F(EventHub, EventsOfOneChannelWithEqualParametersStayApart) {
   UIEvent::subscribe(UIEvent::LightFlareHandler::of<&Listener::OnBool>(&a));
   UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(&b));
