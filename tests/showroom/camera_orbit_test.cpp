@@ -450,4 +450,16 @@ TEST(OrbitSceneFile, TheSceneSetsParametersNodesLimitsAndRanges) {
   EXPECT_EQ(log.take(), (std::vector<Reach>{{0, true}}));
 }
 
+TEST(OrbitSceneFile, AFlagThatIsNotTrueOrFalseRefusesTheFile) {
+  registerShowroomServicesTypes();
+  Harness h;
+  const auto file =
+      std::filesystem::temp_directory_path() / ("carshow_orbit_bad_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"objects": [{"name": "CameraRoot",
+    "components": [{"component": "CameraOrbit", "isAlreadyFire": [false, 1]}]}]})";
+  EXPECT_FALSE(h.loadFile(file));
+  std::filesystem::remove(file);
+  EXPECT_TRUE(h.log().contains("expected true or false at [1]"));
+}
+
 }  // namespace
