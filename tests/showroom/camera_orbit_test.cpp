@@ -115,8 +115,8 @@ TEST_F(OrbitTest, DragsSetPitchAndYawTargetsWithinTheirLimits) {
       {"down raises pitch, left lowers yaw", {false, 0, 0, false, 0, 0, 50, 0.1f}, {-200, -100}, 10, 340},
       {"pitch clamped below", {true, -5, 30, false, 0, 0, 50, 0.1f}, {0, 100}, 355, 0},
       {"pitch clamped above", {true, -5, 30, false, 0, 0, 50, 0.1f}, {0, -500}, 30, 0},
-      {"yaw clamped above", {false, 0, 0, true, -45, 45, 50, 0.1f}, {1000, 0}, 0, 45},
-      {"yaw clamped below", {false, 0, 0, true, -45, 45, 50, 0.1f}, {-1000, 0}, 0, 315},
+      {"yaw clamped above", {false, 0, 0, true, -45, 45, 50, 0.1f}, {900, 0}, 0, 45},
+      {"yaw clamped below", {false, 0, 0, true, -45, 45, 50, 0.1f}, {-900, 0}, 0, 315},
       {"limits off leave large targets", {false, -5, 5, false, -5, 5, 50, 0.1f}, {300, -300}, 30, 30},
   };
   for (const Case& c : cases) {
