@@ -171,6 +171,38 @@ TEST_F(EventHub, BillBoardListsAreValuesBuiltBySubscribers) {
   EXPECT_EQ(BillBoardEvent::ShowBillBoardEvent.size(), 0u);
 }
 
+/// Clears the public billboard list while it is being called.
+struct BillBoardQuitter {
+  std::vector<std::string>* log;
+  void OnShow(bool) {
+    log->push_back("quitter");
+    BillBoardEvent::ShowBillBoardEvent = {};
+  }
+};
+
+TEST_F(EventHub, BillBoardListStoredBackDuringARaiseAppliesToLaterRaises) {
+  using Show = BillBoardEvent::ShowBillBoardHandler;
+  BillBoardQuitter q{&log};
+  BillBoardEvent::ShowBillBoardEvent = BillBoardEvent::ShowBillBoardEvent + Show::of<&BillBoardQuitter::OnShow>(&q) +
+                                       Show::of<&Listener::OnBool>(&a) + Show::of<&Listener::OnBool>(&a);
+  BillBoardEvent::RaiseShowBillBoard(true);  // the raise keeps the list it took
+  EXPECT_EQ(log, (std::vector<std::string>{"quitter", "a:true", "a:true"}));
+  log.clear();
+  BillBoardEvent::RaiseShowBillBoard(true);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventHub, BillBoardListRemovesTheLastEqualEntry) {
+  using Target = BillBoardEvent::SetBillBoardTargetHandler;
+  const auto ofA = Target::of<&Listener::OnTargets>(&a);
+  const auto ofB = Target::of<&Listener::OnTargets>(&b);
+  BillBoardEvent::SetBillBoardTargetEvent = BillBoardEvent::SetBillBoardTargetEvent + ofA + ofB + ofA;
+  BillBoardEvent::SetBillBoardTargetEvent =
+      BillBoardEvent::SetBillBoardTargetEvent - Target::of<&Listener::OnTargets>(&a);
+  BillBoardEvent::RaiseSetBillBoardTarget(std::vector<Ref<Node>>(2));
+  EXPECT_EQ(log, (std::vector<std::string>{"a:2", "b:2"}));
+}
+
 /// Counts its calls; one per object, so every handler is distinct.
 struct Tally {
   int calls = 0;
