@@ -1,11 +1,11 @@
+#include "showroom/event_center.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "showroom/event_center.h"
 
 using namespace EventCenter;
 
@@ -149,8 +149,8 @@ TEST_F(EventHub, ValuesPassUnchanged) {
   PointerEvent e;
   e.position = {123, 45};
   ConfigEvent::RaiseClickColorWheel(Color{0.25f, 0.5f, 0.125f, 0.75f}, e);
-  EXPECT_EQ(log, (std::vector<std::string>{"a:-7-", "a:0-", "a:1+", "a:999+",
-                                           "a:0.250000,0.500000,0.125000,0.750000@123"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a:-7-", "a:0-", "a:1+", "a:999+", "a:0.250000,0.500000,0.125000,0.750000@123"}));
   EXPECT_EQ(a.lastEvent, &e);  // the toolkit's own record, not a copy
 }
 
