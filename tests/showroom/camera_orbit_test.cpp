@@ -419,6 +419,35 @@ TEST_F(OrbitTest, FireEventCountsBoundsAsOutsideAndPassesTheIndex) {
   }
 }
 
+TEST_F(OrbitTest, AMissingNodeSkipsOnlyTheStepThatNeedsIt) {
+  struct Case {
+    const char* name;
+    bool pivot, camera;
+  };
+  const Case cases[] = {{"no pivot", false, true}, {"no camera", true, false}, {"neither", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    Settings s;
+    s.yMin = {-1};
+    s.yMax = {1};  // holds the starting yaw
+    build(s);
+    if (!c.pivot) orbit->cameraRootTf = nullptr;
+    if (!c.camera) orbit->cameraTf = nullptr;
+    ReachLog log;
+    const int f = h.nextFrame();
+    h.input().drag(f, f + 3, {500, 500}, {700, 600});  // yaw +20
+    h.input().scroll(f + 4, 2);                        // nearer
+    h.step(30);
+    EXPECT_NEAR(yaw(), c.pivot ? 20 : 0, 1e-3f);
+    EXPECT_EQ(log.take(), c.pivot ? (std::vector<Reach>{{0, true}, {0, false}}) : std::vector<Reach>{});
+    if (c.camera)
+      EXPECT_LT(distance(), 40.0f);
+    else
+      EXPECT_EQ(camNode->localPosition(), (Vec3{0, 0, -50}));
+  }
+}
+
 // --- scene files ---
 
 TEST(OrbitSceneFile, TheSceneSetsParametersNodesLimitsAndRanges) {
