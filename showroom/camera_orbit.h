@@ -15,38 +15,16 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene_object.h"
 
-namespace engine {
-/// Arrays of flags; std::vector<bool> hands out proxies, not bool&.
-template <>
-struct FieldCodec<std::vector<bool>> : PlainCodec<std::vector<bool>> {
-  static bool read(const nlohmann::json& j, std::vector<bool>& v, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.fail("expected an array");
-    std::vector<bool> out(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_boolean()) return ctx.fail("expected true or false at [" + std::to_string(i) + "]");
-      out[i] = j[i].get<bool>();
-    }
-    v = std::move(out);
-    return true;
-  }
-  static nlohmann::json write(const std::vector<bool>& v) {
-    nlohmann::json out = nlohmann::json::array();
-    for (bool b : v) out.push_back(b);
-    return out;
-  }
-};
-}  // namespace engine
-
 /// Limits and sensitivities of the orbit; a value record.
 struct CameraParameter {
-  bool limitXAngle = false;    // clamp the pitch target to minXAngle..maxXAngle
-  float minXAngle = 0;         // degrees
-  float maxXAngle = 0;         // degrees
-  bool limitYAngle = false;    // clamp the yaw target to minYAngle..maxYAngle
-  float minYAngle = 0;         // degrees
-  float maxYAngle = 0;         // degrees
-  float orbitSensitive = 0;    // smoothing rate of the rotation, per second of the fixed step
-  float mouseMoveRotio = 0;    // drag sensitivity, degrees per pixel
+  bool limitXAngle = false;  // clamp the pitch target to minXAngle..maxXAngle
+  float minXAngle = 0;       // degrees
+  float maxXAngle = 0;       // degrees
+  bool limitYAngle = false;  // clamp the yaw target to minYAngle..maxYAngle
+  float minYAngle = 0;       // degrees
+  float maxYAngle = 0;       // degrees
+  float orbitSensitive = 0;  // smoothing rate of the rotation, per second of the fixed step
+  float mouseMoveRotio = 0;  // drag sensitivity, degrees per pixel
 
   CameraParameter() = default;
   CameraParameter(bool limitXAngle, float minXAngle, float maxXAngle, bool limitYAngle, float minYAngle,
@@ -96,8 +74,8 @@ class CameraOrbit : public engine::Behaviour {
   engine::Quat originalRotate;  // the pivot's world rotation on the first frame
 
  public:
-  std::vector<float> yMinAngles;   // lower bounds of the trigger ranges, degrees
-  std::vector<float> yMaxAngles;   // upper bounds, same length as yMinAngles
+  std::vector<float> yMinAngles;    // lower bounds of the trigger ranges, degrees
+  std::vector<float> yMaxAngles;    // upper bounds, same length as yMinAngles
   std::vector<bool> isAlreadyFire;  // per range: the yaw is inside it; made on the first frame
 
   void OnFirstFrame() override;
