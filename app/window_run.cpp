@@ -125,6 +125,9 @@ int runWindow(const Options& o) {
     if (engine::Application::quitRequested()) break;
     if (o.framesGiven && rt.time().frameCount >= o.frames) break;
     if (!vsync) FramePacer::pace(frameStart);
+    // A minimised window swaps without waiting for the display: idle instead
+    // of spinning until something happens to it.
+    if ((SDL_GetWindowFlags(context->window()) & SDL_WINDOW_MINIMIZED) != 0) SDL_WaitEventTimeout(nullptr, 100);
   }
   engine::Log::infof("ran {} frames of scene \"{}\"", rt.time().frameCount, rt.scene().name());
   return shots.report() ? 0 : 1;

@@ -90,7 +90,9 @@ Vec2 SdlInput::mousePixels(float x, float y) const {
 }
 
 Vec2 SdlInput::fingerPixels(float x, float y) const {
-    return {x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_)};
+    // SDL spans 0..1 from the first to the last pixel, so 1 is the last
+    // pixel, the same one the mouse reports at that edge.
+    return {x * static_cast<float>(drawableWidth_ - 1), (1.0f - y) * static_cast<float>(drawableHeight_ - 1)};
 }
 
 int SdlInput::fingerId(SDL_TouchID touch, SDL_FingerID finger, bool claim) {

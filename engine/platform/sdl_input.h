@@ -34,8 +34,8 @@ void configureSdlInputHints();
 ///
 /// Positions become pixels from the lower-left corner of the drawable: mouse
 /// coordinates (window units, top-left origin) are scaled by the drawable to
-/// window ratio, finger coordinates (0..1 of the window, top-left origin) by
-/// the drawable size.
+/// window ratio, finger coordinates (0..1 of the window from its first to its
+/// last pixel, top-left origin) by the drawable size.
 class SdlInput : public InputSource {
 public:
     /// The window's size in screen units and its drawable size in pixels

@@ -146,6 +146,25 @@ TEST(AppHeadless, OffscreenScreenshotsAreWrittenAtTheirFrames) {
   EXPECT_TRUE(log.contains("screenshot of frame 4 written"));
 }
 
+TEST(AppTour, WithoutADisplayTheTourWritesItsPicturesWhereItSays) {
+  registerAllTypes();
+  std::string error;
+  if (!engine::GlContext::createOffscreen(16, 16, error)) GTEST_SKIP() << "no offscreen OpenGL: " << error;
+  const auto dir = tempDir("tour");
+  Options o;
+  o.content = kTestContent.string();
+  o.width = 64;
+  o.height = 48;
+  o.frames = 3;  // cut short: the tour still ends on a picture
+  o.framesGiven = true;
+  o.pictures = dir.string();
+  engine::LogCapture log;
+  EXPECT_EQ(runTourWithoutDisplay(o), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "tour-end.png"));
+  EXPECT_TRUE(log.contains("no display available"));
+  EXPECT_TRUE(log.contains("the tour's pictures are in " + dir.string()));
+}
+
 TEST(AppShots, MissingPicturesAndFramesNeverReachedFailTheRun) {
   const auto dir = tempDir("queue");
   const auto stale = dir / "a.png";

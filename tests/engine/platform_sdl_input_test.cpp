@@ -183,12 +183,12 @@ TEST(SdlInputFingers, NormalisedCoordinatesBecomePixelsFromTheLowerLeft) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].kind, Kind::TouchBegin);
     EXPECT_FLOAT_EQ(events[0].position.x, 0.0f);
-    EXPECT_FLOAT_EQ(events[0].position.y, 720.0f);
+    EXPECT_FLOAT_EQ(events[0].position.y, 719.0f) << "the top row, as the mouse reports it";
     EXPECT_EQ(events[1].kind, Kind::TouchMove);
-    EXPECT_FLOAT_EQ(events[1].position.x, 320.0f);
-    EXPECT_FLOAT_EQ(events[1].position.y, 180.0f);
+    EXPECT_FLOAT_EQ(events[1].position.x, 0.25f * 1279.0f);
+    EXPECT_FLOAT_EQ(events[1].position.y, 0.25f * 719.0f);
     EXPECT_EQ(events[2].kind, Kind::TouchEnd);
-    EXPECT_FLOAT_EQ(events[2].position.x, 1280.0f);
+    EXPECT_FLOAT_EQ(events[2].position.x, 1279.0f);
     EXPECT_FLOAT_EQ(events[2].position.y, 0.0f);
 }
 
@@ -240,14 +240,14 @@ TEST(SdlInputFrames, FeedsTheEngineInputWithTouchPhasesAndMouseApart) {
     input.beginFrame(++frame, &sdl);
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Began);
-    EXPECT_FLOAT_EQ(input.getTouch(0).position.x, 100.0f);
-    EXPECT_FLOAT_EQ(input.getTouch(0).position.y, 50.0f);
+    EXPECT_FLOAT_EQ(input.getTouch(0).position.x, 99.5f);
+    EXPECT_FLOAT_EQ(input.getTouch(0).position.y, 49.5f);
 
     sdl.handle(finger(SDL_FINGERMOTION, 3, 0.6f, 0.5f));
     sdl.handle(wheel(1.0f));
     input.beginFrame(++frame, &sdl);
     EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Moved);
-    EXPECT_FLOAT_EQ(input.getTouch(0).deltaPosition.x, 20.0f);
+    EXPECT_NEAR(input.getTouch(0).deltaPosition.x, 0.1f * 199.0f, 1e-4f);
     EXPECT_FLOAT_EQ(input.scrollDelta(), 1.0f);
 
     input.beginFrame(++frame, &sdl);
