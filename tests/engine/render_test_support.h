@@ -19,6 +19,7 @@
 #include "engine/renderer/renderer.h"
 #include "engine/runtime/harness.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui.h"
 
 namespace rendertest {
 
@@ -41,6 +42,8 @@ class RenderFixture : public ::testing::Test {
     RenderSettings::reset();
     RenderSettings::ambientLight = Color::black();
     Shader::clearGlobals();
+    // The canvases lay out before the renderer first reads the context's size.
+    Screen::setSize(kSize, kSize);
     std::string error;
     context_ = GlContext::createOffscreen(kSize, kSize, error);
     if (!context_) GTEST_SKIP() << "no offscreen GL context: " << error;
@@ -76,6 +79,22 @@ class RenderFixture : public ::testing::Test {
     o.node().setPosition(position);
     o.addComponent<MeshFilter>()->setSharedMesh(std::move(mesh));
     o.addComponent<MeshRenderer>()->setSharedMaterial(std::move(material));
+    return o;
+  }
+
+  /// A root canvas: one canvas unit is one pixel.
+  SceneObject& canvas() {
+    SceneObject& o = h.scene().createObject("Canvas");
+    o.addComponent<Canvas>();
+    return o;
+  }
+  /// A rect under `parent` stretched between the anchors (fractions of the parent).
+  SceneObject& uiRect(SceneObject& parent, const std::string& name, Vec2 anchorMin = {0, 0},
+                      Vec2 anchorMax = {1, 1}) {
+    SceneObject& o = h.scene().createObject(name, &parent.node());
+    auto* r = o.addComponent<UIRect>();
+    r->setAnchors(anchorMin, anchorMax);
+    r->setSizeDelta({0, 0});
     return o;
   }
 
