@@ -72,10 +72,18 @@ int runWindow(const Options& o) {
     engine::Log::errorf("cannot draw: {}", error);
     return 1;
   }
-  // vsync can be refused by the driver; then the frame rate cap takes over.
+  // vsync can be refused by the driver; then the frame rate cap takes over,
+  // holding the display's refresh rate unless the scene sets a target, so a
+  // refused vsync does not turn into a busy loop.
   const bool vsync = SDL_GL_GetSwapInterval() != 0;
+  int fallbackFps = 0;
+  if (o.vsync && !vsync) {
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(context->window()), &mode) == 0;
+    fallbackFps = known && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  }
   engine::Log::infof("window {}x{} pixels on {}, vsync {}", context->width(), context->height(),
-                     context->rendererName(), vsync ? "on" : "off");
+                     context->rendererName(), vsync ? "on" : (o.vsync ? "refused by the driver" : "off"));
   engine::AudioOutput audio;
   engine::SdlInput input;
   syncSurface(*context, input);
@@ -124,7 +132,7 @@ int runWindow(const Options& o) {
 
     if (engine::Application::quitRequested()) break;
     if (o.framesGiven && rt.time().frameCount >= o.frames) break;
-    if (!vsync) FramePacer::pace(frameStart);
+    if (!vsync) FramePacer::pace(frameStart, fallbackFps);
     // A minimised window swaps without waiting for the display: idle instead
     // of spinning until something happens to it.
     if ((SDL_GetWindowFlags(context->window()) & SDL_WINDOW_MINIMIZED) != 0) SDL_WaitEventTimeout(nullptr, 100);

@@ -216,6 +216,15 @@ TEST(AppTour, ShotsFollowTheMovesAndStayInItsFolder) {
   for (const Shot& s : t.shots) EXPECT_EQ(std::filesystem::path(s.file).parent_path(), "/tmp/pics");
 }
 
+TEST(AppPacing, TheScenesTargetWinsOverTheFallback) {
+  struct Case {
+    int target, fallback, expected;
+  };
+  const Case cases[] = {{30, 60, 30}, {-1, 60, 60}, {0, 75, 75}, {-1, 0, 0}, {120, 0, 120}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FramePacer::rateFor(c.target, c.fallback), c.expected) << c.target << " / " << c.fallback;
+}
+
 TEST(AppPacing, WaitsOutTheRestOfTheFramePeriod) {
   using namespace std::chrono;
   using Clock = FramePacer::Clock;
