@@ -166,6 +166,23 @@ TEST(AppTour, WithoutADisplayTheTourWritesItsPicturesWhereItSays) {
   EXPECT_TRUE(log.contains("the tour's pictures are in " + dir.string()));
 }
 
+TEST(AppWindow, RunsTheGivenFramesAndTakesPicturesWhenADisplayExists) {
+  registerAllTypes();
+  if (!engine::GlContext::displayAvailable()) GTEST_SKIP() << "no display";
+  const auto dir = tempDir("window");
+  Options o;
+  o.content = kTestContent.string();
+  o.width = 160;
+  o.height = 90;
+  o.frames = 3;
+  o.framesGiven = true;
+  o.shots = {{2, (dir / "w.png").string()}};
+  engine::LogCapture log;
+  EXPECT_EQ(runWindow(o), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "w.png"));
+  EXPECT_TRUE(log.contains("ran 3 frames"));
+}
+
 TEST(AppShots, MissingPicturesAndFramesNeverReachedFailTheRun) {
   const auto dir = tempDir("queue");
   const auto stale = dir / "a.png";
