@@ -78,8 +78,9 @@ struct Program {
   std::uint64_t passStamp = 0;
 };
 
-/// Compiles every program. Nothing with the failing program's name and the
-/// driver's log in `error`.
-std::optional<std::array<std::optional<Program>, kProgramCount>> compilePrograms(std::string& error);
+/// Compiles every program under `header` (the GLSL version line). Nothing
+/// with the failing program's name and the driver's log in `error`.
+std::optional<std::array<std::optional<Program>, kProgramCount>> compilePrograms(
+    std::string& error, std::string_view header = gl::kGlslHeader);
 
 }  // namespace engine::render

@@ -181,5 +181,17 @@ TEST_F(RenderFixture, ScreenshotThatCannotBeWrittenIsReportedNotClaimed) {
   EXPECT_FALSE(h.log().contains("screen capture written"));
 }
 
+TEST_F(RenderFixture, ScreenshotsAreServedWhileAnyRendererLives) {
+  EXPECT_TRUE(ScreenCapture::served());
+  std::string error;
+  auto second = Renderer::create(*context_, error);
+  ASSERT_TRUE(second) << error;
+  second.reset();
+  EXPECT_TRUE(ScreenCapture::served());
+  h.runtime().removeSubsystem(*renderer_);
+  renderer_.reset();
+  EXPECT_FALSE(ScreenCapture::served());
+}
+
 }  // namespace
 }  // namespace rendertest
