@@ -97,6 +97,7 @@ int runWindow(const Options& o) {
   ShotQueue shots(o.shots, o.sizeFactor);
   CursorState cursor;
   bool fullscreen = o.fullscreen;
+  SDL_Keycode swallowKeyUp = SDLK_UNKNOWN;
   engine::Application::resetQuit();
   using Clock = FramePacer::Clock;
   auto previous = Clock::now();
@@ -114,6 +115,9 @@ int runWindow(const Options& o) {
       } else if (engine::isFullscreenToggle(e)) {
         fullscreen = !fullscreen;
         context->setFullscreen(fullscreen);
+        swallowKeyUp = e.key.keysym.sym;  // the scene never saw it go down
+      } else if (e.type == SDL_KEYUP && e.key.keysym.sym == swallowKeyUp) {
+        swallowKeyUp = SDLK_UNKNOWN;
       } else {
         input.handle(e);
       }
