@@ -102,7 +102,7 @@ int runWindow(const Options& o) {
   using Clock = FramePacer::Clock;
   auto previous = Clock::now();
   bool first = true;
-  while (true) {
+  while (!(o.framesGiven && rt.time().frameCount >= o.frames)) {
     const auto frameStart = Clock::now();
     bool closed = false;
     SDL_Event e;
@@ -135,7 +135,6 @@ int runWindow(const Options& o) {
     cursor.apply(rt.input(), input);
 
     if (engine::Application::quitRequested()) break;
-    if (o.framesGiven && rt.time().frameCount >= o.frames) break;
     if (!vsync) FramePacer::pace(frameStart, fallbackFps);
     // A minimised window swaps without waiting for the display: idle instead
     // of spinning until something happens to it.
