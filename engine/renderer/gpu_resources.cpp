@@ -40,6 +40,7 @@ bool RenderTarget::ensure(int width, int height) {
   release();
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glActiveTexture(GL_TEXTURE0 + kUnitUpload);
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -199,6 +200,7 @@ GpuTexture* GpuResources::create(TextureBase& t, std::weak_ptr<TextureBase> aliv
 bool GpuResources::refresh(GpuTexture& g, TextureBase& t) {
   if (g.version == t.version() && g.id() != 0) return true;
   if (g.version == t.version()) return false;  // known to be empty
+  glActiveTexture(GL_TEXTURE0 + kUnitUpload);
   g.version = t.version();
   t.gpuVersion = t.version();
   ++counters_.textureUploads;
