@@ -294,6 +294,11 @@ TEST_F(RenderFixture, CameraDrawsIntoItsTextureForOthersToShow) {
   frame();
   EXPECT_GT(centre().g, 200) << centre();
   EXPECT_EQ(centre().r, 0) << centre();
+
+  // Reallocated at a new size, it still shows the camera's image.
+  mirror.targetTexture->setSize(16, 24);
+  frame();
+  EXPECT_GT(centre().g, 200) << centre();
 }
 
 TEST_F(RenderFixture, TextMeshInksItsGlyphsInTheWorld) {
