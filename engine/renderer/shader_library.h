@@ -46,6 +46,8 @@ inline constexpr int kUnitMain = 0;
 inline constexpr int kUnitDepth = 1;  // post effects
 inline constexpr int kUnitCube = 4;
 inline constexpr int kUnitCubeBlur = 5;
+/// Uploads bind here, so they never disturb a unit a pass samples from.
+inline constexpr int kUnitUpload = 7;
 
 inline constexpr int kMaxPointLights = 8;
 

@@ -197,6 +197,53 @@ TEST_F(RenderFixture, PointLightsReachOnlyAsFarAsTheirRange) {
   EXPECT_LT(centre().r, 10) << centre();
 }
 
+TEST_F(RenderFixture, MeshesWithoutNormalsOrColoursDrawUnlitFromBothSides) {
+  camera();
+  auto bare = std::make_shared<Mesh>();
+  bare->vertices = {{-2, -2, 0}, {2, -2, 0}, {0, 2, 0}};
+  bare->triangles = {0, 1, 2};  // counter-clockwise as seen: its back faces the camera
+  bare->markChanged();
+  meshObject("Ring", bare, unlit(Color::red()));
+  frame();
+  EXPECT_TRUE(centre().r > 250 && centre().g == 0 && centre().b == 0) << centre();
+
+  bare->colors.assign(3, Color::white());
+  bare->colors[0] = bare->colors[1] = bare->colors[2] = Color{0.5f, 1, 1, 1};
+  bare->markChanged();
+  frame();
+  EXPECT_NEAR(centre().r, 128, 2) << centre();
+}
+
+struct EnvironmentCase {
+  const char* name;
+  bool sharp, blurred;
+  int r, g;  // what the shiny ball's middle roughly shows
+};
+
+class RenderEnvironment : public RenderFixture, public ::testing::WithParamInterface<EnvironmentCase> {};
+
+TEST_P(RenderEnvironment, ShinyMetalReflectsTheGlobalCubeMaps) {
+  camera();
+  auto chrome = std::make_shared<Material>("Standard");
+  chrome->setFloat("_Metallic", 1);
+  chrome->setFloat("_Glossiness", 1);
+  meshObject("Ball", Mesh::sphere(1.5f, 24), chrome);
+  if (GetParam().sharp)
+    Shader::setGlobalTexture("_CubeMap", CubeMap::gradientSky(Color::red(), Color::red(), Color::red(), 4));
+  if (GetParam().blurred)
+    Shader::setGlobalTexture("_CubeMapBlur", CubeMap::gradientSky(Color::green(), Color::green(), Color::green(), 4));
+  frame();
+  EXPECT_NEAR(centre().r, GetParam().r, 40) << centre();
+  EXPECT_NEAR(centre().g, GetParam().g, 40) << centre();
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, RenderEnvironment,
+                         ::testing::Values(EnvironmentCase{"None", false, false, 0, 0},
+                                           EnvironmentCase{"Sharp", true, false, 255, 0},
+                                           EnvironmentCase{"BlurOnly", false, true, 0, 255},
+                                           EnvironmentCase{"SharpWins", true, true, 255, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Lens flares ----
 
 TEST_F(RenderFixture, LensFlareFadesInWhileInViewAndOutWhenBehind) {
@@ -247,6 +294,11 @@ TEST_F(RenderFixture, CameraDrawsIntoItsTextureForOthersToShow) {
   frame();
   EXPECT_GT(centre().g, 200) << centre();
   EXPECT_EQ(centre().r, 0) << centre();
+
+  // Reallocated at a new size, it still shows the camera's image.
+  mirror.targetTexture->setSize(16, 24);
+  frame();
+  EXPECT_GT(centre().g, 200) << centre();
 }
 
 TEST_F(RenderFixture, TextMeshInksItsGlyphsInTheWorld) {
