@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "showroom/event_center.h"
 
 using namespace EventCenter;
@@ -74,6 +79,28 @@ TEST_F(EventHub, OrderDuplicatesAndUnsubscribeOfFreshHandler) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:true", "b:true"}));
 }
 
+/// Two operations with the same body: still two operations.
+struct Twins {
+  int calls = 0;
+  void First(bool) { ++calls; }
+  void Second(bool) { ++calls; }
+};
+
+TEST_F(EventHub, OperationsWithIdenticalBodiesAreDifferentHandlers) {
+  Twins t;
+  UIEvent::subscribe(ExplodeH::of<&Twins::First>(&t));
+  UIEvent::subscribe(ExplodeH::of<&Twins::Second>(&t));
+  UIEvent::unsubscribe(ExplodeH::of<&Twins::First>(&t));
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(t.calls, 1);
+  UIEvent::unsubscribe(ExplodeH::of<&Twins::First>(&t));  // gone already: Second stays
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(t.calls, 2);
+  UIEvent::unsubscribe(ExplodeH::of<&Twins::Second>(&t));
+  UIEvent::RaiseExplode(true);
+  EXPECT_EQ(t.calls, 2);
+}
+
 TEST_F(EventHub, EventsOfOneChannelWithEqualParametersStayApart) {
   UIEvent::subscribe(UIEvent::LightFlareHandler::of<&Listener::OnBool>(&a));
   UIEvent::subscribe(ExplodeH::of<&Listener::OnBool>(&b));
@@ -137,6 +164,54 @@ TEST_F(EventHub, BillBoardListsAreValuesBuiltBySubscribers) {
   // Removing what was never there changes nothing.
   BillBoardEvent::ShowBillBoardEvent = BillBoardEvent::ShowBillBoardEvent - Show::of<&Listener::OnBool>(&b);
   EXPECT_EQ(BillBoardEvent::ShowBillBoardEvent.size(), 0u);
+}
+
+/// Counts its calls; one per object, so every handler is distinct.
+struct Tally {
+  int calls = 0;
+  void OnClick(bool) { ++calls; }
+};
+
+TEST(EventHubThreads, ChangesFromSeveralThreadsDuringRaisesLoseNothing) {
+  using Click = ConfigEvent::ClickBodyHandler;
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 150;
+  std::vector<Tally> tallies(kThreads * kPerThread);
+  Tally mainOwn;
+  std::atomic<int> running{kThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      Tally* own = tallies.data() + t * kPerThread;
+      for (int i = 0; i < kPerThread; ++i) ConfigEvent::subscribe(Click::of<&Tally::OnClick>(own + i));
+      // Drop every even one again, built afresh.
+      for (int i = 0; i < kPerThread; i += 2) ConfigEvent::unsubscribe(Click::of<&Tally::OnClick>(own + i));
+      running.fetch_sub(1);
+    });
+  }
+  // Meanwhile the main thread raises and changes the list itself.
+  while (running.load() > 0) {
+    ConfigEvent::RaiseClickBody(true);
+    ConfigEvent::subscribe(Click::of<&Tally::OnClick>(&mainOwn));
+    ConfigEvent::RaiseClickBody(true);
+    ConfigEvent::unsubscribe(Click::of<&Tally::OnClick>(&mainOwn));
+  }
+  for (auto& th : threads) th.join();
+
+  for (auto& t : tallies) t.calls = 0;
+  mainOwn.calls = 0;
+  ConfigEvent::RaiseClickBody(true);
+  for (int i = 0; i < kThreads * kPerThread; ++i) {
+    ASSERT_EQ(tallies[static_cast<std::size_t>(i)].calls, (i % kPerThread) % 2) << "handler " << i;
+  }
+  EXPECT_EQ(mainOwn.calls, 0);
+
+  for (auto& t : tallies) {
+    ConfigEvent::unsubscribe(Click::of<&Tally::OnClick>(&t));
+    t.calls = 0;
+  }
+  ConfigEvent::RaiseClickBody(true);
+  for (const auto& t : tallies) EXPECT_EQ(t.calls, 0);
 }
 
 }  // namespace
