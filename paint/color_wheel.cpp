@@ -151,5 +151,6 @@ void ColorWheel::OnClickChild(engine::SceneObject& go, const engine::PointerEven
 void ColorWheelCloseCallback::operator()() const {
   const ColorWheel* w = wheel.get();
   if (!w) return;
+  if (!show && w->isOpened) return;  // reopened during the close animation
   if (Node* root = w->rootTransform.get()) root->object().setActive(show);
 }

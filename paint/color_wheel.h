@@ -45,6 +45,7 @@ class ColorWheel : public engine::Behaviour {
   engine::Ref<engine::Node> rootTransform;
 
  private:
+  friend struct ColorWheelCloseCallback;
   bool isOpened = false;  // open or opening
 
  public:
@@ -84,7 +85,9 @@ class ColorWheel : public engine::Behaviour {
 };
 
 /// The close animation's end: sets the wheel root's object active state to
-/// `show`. Holds the wheel weakly, so a wheel gone meanwhile is skipped.
+/// `show`. Holds the wheel weakly, so a wheel gone meanwhile is skipped. A
+/// wheel opened again while it was closing stays shown: hiding it then would
+/// leave it marked open but invisible until a further tap.
 struct ColorWheelCloseCallback {
   engine::Ref<ColorWheel> wheel;
   bool show = false;
