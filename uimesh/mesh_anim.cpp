@@ -3,7 +3,6 @@
 #include "engine/core/random.h"
 #include "engine/render/text_mesh.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/graphic.h"
 #include "showroom/event_center.h"
 
 using namespace engine;
@@ -121,15 +120,11 @@ void RingMeshAnim::StartAnimToAndBack() {
 void TextMeshAnim::OnFirstFrame() {
   textTf.clear();
   scales.clear();
-  // 3D text meshes and UI texts alike; one entry per text component.
-  object().walkSubtree(false, [&](const SceneObject& o) {
-    const int texts = static_cast<int>(o.getComponents<TextMesh>().size() + o.getComponents<Text>().size());
-    for (int i = 0; i < texts; ++i) {
-      textTf.emplace_back(const_cast<Node*>(&o.node()));
-      scales.push_back(o.node().localScale());
-    }
-    return true;
-  });
+  // One entry per text mesh, so an object with two shares its node twice.
+  for (TextMesh* t : object().getComponentsInChildren<TextMesh>()) {
+    textTf.emplace_back(&t->node());
+    scales.push_back(t->node().localScale());
+  }
   count = static_cast<int>(textTf.size());
   SetBeginState();
 }

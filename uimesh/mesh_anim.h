@@ -100,8 +100,7 @@ class RingMeshAnim : public MeshAnimBase {
   int count = 0;
 };
 
-/// Scales every text (3D TextMesh or UI Text) under its object from zero
-/// to its scene scale.
+/// Scales every 3D text mesh under its object from zero to its scene scale.
 class TextMeshAnim : public MeshAnimBase {
  public:
   void OnFirstFrame() override;

@@ -1,5 +1,7 @@
 #include "uimesh/primitive_base.h"
 
+#include <algorithm>
+
 #include "engine/render/material.h"
 #include "engine/scene/scene_object.h"
 
@@ -40,16 +42,28 @@ void PrimitiveBase::UpdateMesh() {
     topologyDirty_ = true;
   }
   Mesh& m = *mesh_;
-  const bool sameCount = m.vertices.size() == vertices.size();
-  // Same-size assignments reuse the mesh's buffers.
-  m.vertices = vertices;
-  if (topologyDirty_ || !sameCount) {
+  if (topologyDirty_ || m.vertices.size() != vertices.size()) {
+    m.vertices = vertices;
     m.triangles = triangles;
     m.uv = uvs;
     m.markChanged();
     topologyDirty_ = false;
-  } else {
-    m.markVerticesChanged(0, static_cast<int>(vertices.size()));
-    m.recalculateBounds();
+    return;
   }
+  // Only the run of vertices that moved goes to the renderer; an unchanged
+  // shape uploads nothing. Exact comparison: Vec3's == is approximate and
+  // would hide the small steps of a slow tween.
+  const auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  const std::size_t n = vertices.size();
+  std::size_t first = 0;
+  while (first < n && same(m.vertices[first], vertices[first])) ++first;
+  if (first == n) return;
+  std::size_t last = n - 1;
+  while (same(m.vertices[last], vertices[last])) --last;
+  std::copy(vertices.begin() + static_cast<std::ptrdiff_t>(first),
+            vertices.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+            m.vertices.begin() + static_cast<std::ptrdiff_t>(first));
+  m.markVerticesChanged(static_cast<int>(first), static_cast<int>(last - first + 1));
+  // The shape may have grown past the old box.
+  m.recalculateBounds();
 }

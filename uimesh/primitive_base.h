@@ -39,9 +39,10 @@ class PrimitiveBase : public engine::Behaviour {
   virtual void InitMesh() {}
   /// Rebuilds the vertex positions and pushes them to the mesh.
   virtual void UpdateShape() {}
-  /// Pushes vertices, triangles and texture coordinates to the mesh. Only
-  /// the vertices are re-uploaded unless InitMesh rebuilt the topology (or
-  /// the mesh was replaced) since the last push.
+  /// Pushes vertices, triangles and texture coordinates to the mesh. Unless
+  /// InitMesh rebuilt the topology (or the mesh was replaced or resized)
+  /// since the last push, only the vertices that changed are marked for
+  /// upload.
   void UpdateMesh();
   /// InitMesh calls this after rebuilding `triangles` and `uvs`.
   void topologyChanged() { topologyDirty_ = true; }
