@@ -1,5 +1,6 @@
 #include "engine/scene/component.h"
 #include "showroom/billboard.h"
+#include "showroom/button_anim.h"
 #include "showroom/showroom_types.h"
 
 void registerShowroomExplodeTypes() {
@@ -7,4 +8,6 @@ void registerShowroomExplodeTypes() {
   types.add<BillBoardEngine>();
   types.add<BillBoard>();
   types.add<BillBoardItem>();
+  types.add<ButtonAnim>();
+  types.add<TweenText>();
 }
