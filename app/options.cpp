@@ -1,23 +1,81 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
 namespace app {
+namespace {
+
+bool parseInt(std::string_view text, int& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size() && !text.empty();
+}
+
+// A file item of --screenshot: "12:a.png" names its frame; a bare "a.png"
+// (including a path such as "C:..." that would not parse as a number) is
+// taken at the end of the run, marked frame 0 until the run length is known.
+bool parseShotItem(std::string_view item, std::vector<Shot>& out, std::string& error) {
+  const auto colon = item.find(':');
+  int frame = 0;
+  std::string_view file = item;
+  if (colon != std::string_view::npos && parseInt(item.substr(0, colon), frame)) {
+    if (frame < 1) {
+      error = "--screenshot frames start at 1: " + std::string(item);
+      return false;
+    }
+    file = item.substr(colon + 1);
+  } else {
+    frame = 0;
+  }
+  if (file.empty()) {
+    error = "--screenshot item without a file name: \"" + std::string(item) + "\"";
+    return false;
+  }
+  out.push_back({frame, std::string(file)});
+  return true;
+}
+
+}  // namespace
 
 std::string usage() {
   return "usage: carshow [flags]\n"
-         "  --scene NAME      open this scene instead of the first of the registry\n"
-         "  --headless        run without a window\n"
-         "  --no-graphics     with --headless: run without drawing\n"
-         "  --frames N        frames of a headless run (default 600)\n"
-         "  --input FILE      scripted input timeline (JSON) for a headless run\n"
-         "  --content DIR     the content folder\n"
-         "  --help            this text\n";
+         "  --scene NAME         open this scene instead of the first of the registry\n"
+         "  --headless           draw offscreen, without a window, then exit\n"
+         "  --no-graphics        run headless without drawing (the scene runs and logs)\n"
+         "  --frames N           frames of a headless run (default 600, 1/60 s each);\n"
+         "                       with a window, stop after N frames\n"
+         "  --input FILE         scripted input timeline (JSON) for a headless run\n"
+         "  --screenshot LIST    FILE (the last frame) or FRAME:FILE pairs, comma-separated,\n"
+         "                       e.g. 30:a.png,120:b.png\n"
+         "  --size-factor N      screenshots at N times the window size (default 1)\n"
+         "  --width W            window or offscreen width (default 1280)\n"
+         "  --height H           window or offscreen height (default 720)\n"
+         "  --fullscreen         start in desktop fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --no-vsync           do not wait for the display; the target frame rate caps the loop\n"
+         "  --pictures DIR       where the headless tour writes when there is no display\n"
+         "  --content DIR        the content folder\n"
+         "  --help               this text\n";
 }
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+bool parseShots(const std::string& value, int lastFrame, std::vector<Shot>& out, std::string& error) {
+  std::string_view rest = value;
+  std::vector<Shot> parsed;
+  while (true) {
+    const auto comma = rest.find(',');
+    if (!parseShotItem(rest.substr(0, comma), parsed, error)) return false;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  for (Shot& s : parsed)
+    if (s.frame == 0) s.frame = lastFrame;
+  out.insert(out.end(), parsed.begin(), parsed.end());
+  return true;
+}
+
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
   Options o;
+  std::vector<std::string> shotValues;  // read once --frames is known, wherever it stands
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     auto value = [&](std::string& out) {
@@ -28,28 +86,78 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       out = argv[++i];
       return true;
     };
+    auto number = [&](int& out, int minimum) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!parseInt(v, out) || out < minimum) {
+        error = std::string(a) + " needs a whole number of at least " + std::to_string(minimum) + ", not \"" + v + "\"";
+        return false;
+      }
+      return true;
+    };
+    bool ok = true;
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--no-graphics") {
       o.noGraphics = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
     } else if (a == "--scene") {
-      if (!value(o.scene)) return std::nullopt;
+      ok = value(o.scene);
     } else if (a == "--input") {
-      if (!value(o.inputFile)) return std::nullopt;
+      ok = value(o.inputFile);
     } else if (a == "--content") {
-      if (!value(o.content)) return std::nullopt;
-    } else if (a == "--frames") {
+      ok = value(o.content);
+    } else if (a == "--pictures") {
+      ok = value(o.pictures);
+    } else if (a == "--screenshot") {
       std::string v;
-      if (!value(v)) return std::nullopt;
-      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
-      if (ec != std::errc() || p != v.data() + v.size() || o.frames < 0) {
-        error = "--frames needs a whole number of at least 0";
-        return std::nullopt;
-      }
+      ok = value(v);
+      shotValues.push_back(v);
+    } else if (a == "--frames") {
+      ok = number(o.frames, 0);
+      o.framesGiven = true;
+    } else if (a == "--size-factor") {
+      ok = number(o.sizeFactor, 1);
+    } else if (a == "--width") {
+      ok = number(o.width, 1);
+    } else if (a == "--height") {
+      ok = number(o.height, 1);
     } else {
       error = "unknown flag " + std::string(a);
+      ok = false;
+    }
+    if (!ok) return std::nullopt;
+  }
+  if (o.help) return o;
+  if (o.noGraphics) o.headless = true;
+
+  // A window run without --frames has no last frame to take a bare FILE at.
+  const bool runEnds = o.headless || o.framesGiven;
+  for (const std::string& v : shotValues)
+    if (!parseShots(v, runEnds ? o.frames : 0, o.shots, error)) return std::nullopt;
+  std::stable_sort(o.shots.begin(), o.shots.end(), [](const Shot& x, const Shot& y) { return x.frame < y.frame; });
+  // Flag mixes that would otherwise run and quietly skip what was asked for.
+  if (o.noGraphics && !o.shots.empty()) {
+    error = "--screenshot needs drawing: it cannot go with --no-graphics";
+    return std::nullopt;
+  }
+  if (!o.inputFile.empty() && !o.headless) {
+    error = "--input plays a timeline in a headless run: add --headless";
+    return std::nullopt;
+  }
+  for (const Shot& s : o.shots) {
+    if (runEnds && s.frame > o.frames) {
+      error = "--screenshot frame " + std::to_string(s.frame) + " comes after the last frame (" +
+              std::to_string(o.frames) + ")";
+      return std::nullopt;
+    }
+    if (s.frame < 1) {
+      error = "--screenshot FILE is taken at the last frame and this run has none: give --frames N of at least 1";
       return std::nullopt;
     }
   }

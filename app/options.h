@@ -3,21 +3,41 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
+
+/// A picture to take once a frame has been drawn.
+struct Shot {
+  int frame = 0;  ///< 1 is the first frame
+  std::string file;
+  bool operator==(const Shot&) const = default;
+};
 
 struct Options {
   bool help = false;
   bool headless = false;
-  bool noGraphics = false;
-  std::string scene;      ///< empty: the first scene of the registry
-  int frames = 600;       ///< frames of a headless run
-  std::string inputFile;  ///< scripted input timeline for headless runs
-  std::string content;    ///< the content folder; empty: the built-in one
+  bool noGraphics = false;  ///< implies headless
+  std::string scene;        ///< empty: the first scene of the registry
+  int frames = 600;         ///< frames of a headless run
+  bool framesGiven = false; ///< a window run stops after `frames` only when asked to
+  std::string inputFile;    ///< scripted input timeline for headless runs
+  std::string content;      ///< the content folder; empty: the built-in one
+  std::vector<Shot> shots;  ///< sorted by frame
+  int sizeFactor = 1;       ///< screenshots are this many times the window size
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string pictures;  ///< where the tour without a display writes; empty: the default folder
 };
 
-/// Parses argv; empty with a reason on a bad flag or value.
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+/// Parses argv; empty with a one-line reason on a bad flag, value or mix of flags.
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);
 std::string usage();
+
+/// Reads a --screenshot value: "FILE" (taken at `lastFrame`) or a
+/// comma-separated list of FILE and FRAME:FILE items. Appends to `out`.
+bool parseShots(const std::string& value, int lastFrame, std::vector<Shot>& out, std::string& error);
 
 }  // namespace app

@@ -68,6 +68,9 @@ public:
     /// never reused by a later play().
     bool isPlaying(int voice) const;
     int playingCount() const;
+    /// Seconds into its clip a playing voice has reached (wrapped when
+    /// looping); 0 for voices that are not playing.
+    float position(int voice) const;
 
     /// Writes `frames` interleaved stereo frames at `outRate` into `out`
     /// (overwriting it), clamped to -1..1. Finished voices are dropped.

@@ -83,6 +83,12 @@ bool Mixer::isPlaying(int voice) const {
     return find(voice) != nullptr;
 }
 
+float Mixer::position(int voice) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = find(voice);
+    return v != nullptr ? static_cast<float>(v->position / v->sampleRate) : 0.0f;
+}
+
 int Mixer::playingCount() const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));

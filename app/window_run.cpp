@@ -1,0 +1,136 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/frame_pacer.h"
+#include "app/runs.h"
+#include "app/session.h"
+#include "app/shot_queue.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/audio_output.h"
+#include "engine/platform/gl_context.h"
+#include "engine/platform/sdl_input.h"
+#include "engine/render/screen.h"
+#include "engine/renderer/renderer.h"
+
+namespace app {
+namespace {
+
+// Tells the input translation and the engine the window's current sizes.
+void syncSurface(engine::GlContext& context, engine::SdlInput& input) {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(context.window(), &w, &h);
+  input.setSurfaceSize(w, h, context.width(), context.height());
+  engine::Screen::setSize(context.width(), context.height());
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(context.window()), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+    engine::Screen::setDpi(dpi);
+}
+
+// The engine's cursor flags, applied only when they change.
+class CursorState {
+ public:
+  void apply(const engine::Input& wanted, engine::SdlInput& input) {
+    if (wanted.cursorLocked() != locked_) {
+      locked_ = wanted.cursorLocked();
+      SDL_SetRelativeMouseMode(locked_ ? SDL_TRUE : SDL_FALSE);
+      input.setRelativeMode(locked_);
+    }
+    if (wanted.cursorVisible() != visible_) {
+      visible_ = wanted.cursorVisible();
+      SDL_ShowCursor(visible_ ? SDL_ENABLE : SDL_DISABLE);
+    }
+  }
+
+ private:
+  bool locked_ = false;
+  bool visible_ = true;
+};
+
+}  // namespace
+
+int runWindow(const Options& o) {
+  engine::configureSdlInputHints();
+  engine::WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.fullscreen = o.fullscreen;
+  wo.vsync = o.vsync;
+  std::string error;
+  // Declared before the session so they outlive its scene.
+  auto context = engine::GlContext::createWindow(wo, error);
+  if (!context) {
+    engine::Log::errorf("cannot open a window: {}", error);
+    return 1;
+  }
+  auto renderer = engine::Renderer::create(*context, error);
+  if (!renderer) {
+    engine::Log::errorf("cannot draw: {}", error);
+    return 1;
+  }
+  // vsync can be refused by the driver; then the frame rate cap takes over.
+  const bool vsync = SDL_GL_GetSwapInterval() != 0;
+  engine::Log::infof("window {}x{} pixels on {}, vsync {}", context->width(), context->height(),
+                     context->rendererName(), vsync ? "on" : "off");
+  engine::AudioOutput audio;
+  engine::SdlInput input;
+  syncSurface(*context, input);
+
+  Session session;
+  engine::Runtime& rt = session.runtime();
+  rt.addSubsystem(*renderer);
+  rt.setInputSource(&input);
+  if (!session.open(o.content, o.scene)) return 1;
+
+  ShotQueue shots(o.shots, o.sizeFactor);
+  CursorState cursor;
+  bool fullscreen = o.fullscreen;
+  engine::Application::resetQuit();
+  using Clock = FramePacer::Clock;
+  auto previous = Clock::now();
+  bool first = true;
+  while (true) {
+    const auto frameStart = Clock::now();
+    bool closed = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+      if (e.type == SDL_QUIT) {
+        closed = true;
+      } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSurface(*context, input);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost();
+      } else if (engine::isFullscreenToggle(e)) {
+        fullscreen = !fullscreen;
+        context->setFullscreen(fullscreen);
+      } else {
+        input.handle(e);
+      }
+    }
+    if (closed) break;
+    if (input.takeResetRequest()) rt.input().reset();
+
+    // The first frame has no previous one to measure against.
+    const float delta = first ? 1.0f / 60.0f : std::chrono::duration<float>(frameStart - previous).count();
+    previous = frameStart;
+    first = false;
+    shots.beforeFrame(rt.time().frameCount + 1);
+    rt.frame(delta);
+    context->swapBuffers();
+    cursor.apply(rt.input(), input);
+
+    if (engine::Application::quitRequested()) break;
+    if (o.framesGiven && rt.time().frameCount >= o.frames) break;
+    if (!vsync) FramePacer::pace(frameStart);
+    // A minimised window swaps without waiting for the display: idle instead
+    // of spinning until something happens to it.
+    if ((SDL_GetWindowFlags(context->window()) & SDL_WINDOW_MINIMIZED) != 0) SDL_WaitEventTimeout(nullptr, 100);
+  }
+  engine::Log::infof("ran {} frames of scene \"{}\"", rt.time().frameCount, rt.scene().name());
+  return shots.report() ? 0 : 1;
+}
+
+}  // namespace app
