@@ -20,6 +20,7 @@ void registerShowroomSceneTypes() {
     registerEngineTypes();
     registerShowroomServicesTypes();
     registerShowroomExplodeTypes();
+    registerShowroomLightsTypes();
     registerPaintTypes();
     registerUiMeshTypes();
     return true;
