@@ -1,14 +1,26 @@
 // The showroom scene as shipped: it loads cleanly, and its controls work end
-// to end through real pointer input.
+// to end through real pointer input on a 1920 x 1080 screen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/text_mesh.h"
 #include "engine/runtime/harness.h"
+#include "engine/ui/canvas.h"
+#include "paint/car_body_color.h"
+#include "paint/color_wheel.h"
 #include "paint/paint_types.h"
+#include "showroom/camera_orbit.h"
 #include "showroom/showroom_types.h"
+#include "uimesh/rect_mesh.h"
+#include "uimesh/ring_mesh.h"
 #include "uimesh/uimesh_types.h"
 
 using namespace engine;
@@ -35,12 +47,110 @@ std::string problemsOf(const LogCapture& log) {
   return out;
 }
 
+bool sameColor(Color a, Color b) {
+  const float d = (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b) +
+                  (a.a - b.a) * (a.a - b.a);
+  return d < 9.99999944e-11f;
+}
+
+/// How far a group of bars, arcs and labels has grown: each element's value
+/// against the full value the scene gave it.
+class GrowingGroup {
+ public:
+  /// Reads the full values; call before the first frame closes the group.
+  explicit GrowingGroup(SceneObject& root) {
+    for (RectMesh* r : root.getComponentsInChildren<RectMesh>()) elements_.push_back({r, r->m_Length});
+    for (RingMesh* r : root.getComponentsInChildren<RingMesh>()) elements_.push_back({r, r->_angleEnd});
+    for (TextMesh* t : root.getComponentsInChildren<TextMesh>()) elements_.push_back({t, t->node().localScale().x});
+  }
+  std::size_t size() const { return elements_.size(); }
+  /// The least and the most grown element, 0 closed .. 1 full.
+  std::pair<float, float> openness() const {
+    float lo = 1e9f, hi = -1e9f;
+    for (const Element& e : elements_) {
+      const float f = e.now() / e.full;
+      lo = std::min(lo, f);
+      hi = std::max(hi, f);
+    }
+    return {lo, hi};
+  }
+  bool closed() const { return openness().second < 1e-4f; }
+  bool open() const { return openness().first > 1 - 1e-4f && openness().second < 1 + 1e-4f; }
+
+ private:
+  struct Element {
+    Component* c;
+    float full;
+    float now() const {
+      if (auto* r = dynamic_cast<RectMesh*>(c)) return r->length();
+      if (auto* r = dynamic_cast<RingMesh*>(c)) return r->AngleEnd();
+      return c->node().localScale().x;
+    }
+  };
+  std::vector<Element> elements_;
+};
+
 class ShowroomScene : public ::testing::Test {
  protected:
   void SetUp() override {
+    Screen::setSize(1920, 1080);
     registerShowroomSceneTypes();
     ASSERT_TRUE(h.loadScene("showroom")) << problemsOf(h.log());
   }
+
+  /// An object by its path from a root, active or not.
+  SceneObject& object(std::string_view path) {
+    const auto slash = path.find('/');
+    SceneObject* root = nullptr;
+    for (SceneObject* r : h.scene().roots())
+      if (r->name == path.substr(0, slash)) root = r;
+    Node* node = root && slash != std::string_view::npos ? root->node().find(path.substr(slash + 1))
+                                                          : (root ? &root->node() : nullptr);
+    if (!node) {
+      ADD_FAILURE() << "no object " << path;
+      std::abort();
+    }
+    return node->object();
+  }
+  Camera& mainCamera() { return *object("Camera Rig/Main Camera").getComponent<Camera>(); }
+  Camera& uiCamera() { return *object("UI Space/UI Camera").getComponent<Camera>(); }
+
+  /// A press and release on one pixel, in the frames to come; then one frame
+  /// more so that the click has been handled.
+  void tap(Vec2 pixel) {
+    const int f = h.nextFrame();
+    h.input().click(f, pixel);
+    h.step(3);
+  }
+  /// A drag over `frames` frames, then a rest for the smoothing to settle.
+  void drag(Vec2 from, Vec2 to, int frames, float restSeconds) {
+    const int f = h.nextFrame();
+    h.input().drag(f, f + frames, from, to);
+    h.step(frames + 1);
+    h.stepSeconds(restSeconds);
+  }
+  float yaw() { return object("Camera Rig").node().localEulerAngles().y; }
+
+  /// The first pixel, scanning the middle of the screen, whose pointer ray
+  /// hits a body panel.
+  std::optional<Vec2> pixelOnBody() {
+    for (float y = 300; y <= 700; y += 20)
+      for (float x = 500; x <= 1400; x += 20) {
+        const RaycastResult hit = h.events().raycast({x, y});
+        if (hit.object && !hit.isUI && hit.object->name.starts_with("Body")) return Vec2{x, y};
+      }
+    return std::nullopt;
+  }
+
+  std::vector<SceneObject*> panels() {
+    std::vector<SceneObject*> out;
+    for (ColorItem* c : h.scene().findObjectsOfType<ColorItem>()) out.push_back(&c->object());
+    return out;
+  }
+  static Material& paintOf(SceneObject& panel) {
+    return *panel.getComponent<MeshRenderer>()->materialForSubMesh(0);
+  }
+
   Harness h;
 };
 
@@ -48,6 +158,83 @@ TEST_F(ShowroomScene, LoadsAndRunsWithoutErrorsOrWarnings) {
   h.stepSeconds(2.0f);
   EXPECT_EQ(h.log().count(LogLevel::Error), 0) << problemsOf(h.log());
   EXPECT_EQ(h.log().count(LogLevel::Warning), 0) << problemsOf(h.log());
+}
+
+TEST_F(ShowroomScene, SwingingTheCameraToEachFlankGrowsThatSidesGroupAndShrinksTheOther) {
+  GrowingGroup left(object("Spec Panels/Left Group")), right(object("Spec Panels/Right Group"));
+  ASSERT_GT(left.size(), 6u);
+  ASSERT_GT(right.size(), 6u);
+  h.stepSeconds(1.0f);
+  ASSERT_TRUE(left.closed() && right.closed()) << "the start view lies in neither trigger range";
+
+  struct Swing {
+    const char* where;
+    float dx;  // pixels to drag to the right
+    bool leftOpen, rightOpen;
+  };
+  // 0.2 degrees of yaw per pixel: from the start (145) to the left flank
+  // (90), on to the right flank (270), back to the left one past the front.
+  const Swing swings[] = {
+      {"left flank", -275, true, false},
+      {"right flank", 900, false, true},
+      {"left flank again", -900, true, false},
+  };
+  for (const Swing& s : swings) {
+    SCOPED_TRACE(s.where);
+    drag({960, 900}, {960 + s.dx, 900}, 30, 2.0f);
+    EXPECT_EQ(left.open(), s.leftOpen) << "yaw " << yaw() << ", left " << left.openness().first;
+    EXPECT_EQ(left.closed(), !s.leftOpen) << "yaw " << yaw();
+    EXPECT_EQ(right.open(), s.rightOpen) << "yaw " << yaw() << ", right " << right.openness().first;
+    EXPECT_EQ(right.closed(), !s.rightOpen) << "yaw " << yaw();
+  }
+  EXPECT_EQ(h.log().count(LogLevel::Warning) + h.log().count(LogLevel::Error), 0) << problemsOf(h.log());
+}
+
+TEST_F(ShowroomScene, BodyTapSwatchTapWaveSettlesTheNewColourOnEveryPanel) {
+  h.step(2);
+  const std::vector<SceneObject*> body = panels();
+  ASSERT_GE(body.size(), 8u);
+  SceneObject& wheelRoot = object("UI Space/Color Wheel");
+  EXPECT_FALSE(wheelRoot.activeSelf());
+
+  const auto bodyPixel = pixelOnBody();
+  ASSERT_TRUE(bodyPixel) << "no body panel under the pointer in the start view";
+  tap(*bodyPixel);
+  ASSERT_TRUE(wheelRoot.activeSelf()) << "a body tap opens the wheel";
+  EXPECT_FALSE(object("Canvas").getComponent<PointerRaycaster>()->enabled()) << "and locks the canvas";
+  h.stepSeconds(0.5f);
+
+  // The swatches answer during the canvas lock: they are hit through the UI
+  // camera, not through the locked canvas.
+  const ColorWheel& wheel = *h.scene().findObjectOfType<ColorWheel>();
+  const int pick = 3;
+  const Color chosen = wheel.colors[pick];
+  const Vec3 swatch = uiCamera().worldToScreenPoint(object("UI Space/Color Wheel/3").node().position());
+  tap({swatch.x, swatch.y});
+  for (SceneObject* p : body) {
+    SCOPED_TRACE(p->name);
+    EXPECT_TRUE(sameColor(paintOf(*p).getColor("_TargetColor"), chosen));
+    // The wave starts in the showroom, where the camera's ray met the car or
+    // the floor, never in the far-away UI space.
+    const Vec4 start = paintOf(*p).getVector("_StartPos");
+    EXPECT_LT(std::abs(start.x), 8.0f);
+    EXPECT_LT(std::abs(start.z), 8.0f);
+    EXPECT_GT(start.y, -0.2f);
+    EXPECT_LT(start.y, 2.0f);
+  }
+  h.stepSeconds(0.7f);
+  const float midway = paintOf(*body[0]).getFloat("_WaveOffset");
+  EXPECT_GT(midway, -5.5f);
+  EXPECT_LT(midway, 50.0f);
+  EXPECT_FALSE(wheelRoot.activeSelf()) << "the swatch tap closed the wheel";
+
+  h.stepSeconds(1.0f);
+  for (SceneObject* p : body) {
+    SCOPED_TRACE(p->name);
+    EXPECT_TRUE(sameColor(paintOf(*p).getColor("_MainColor"), chosen));
+    EXPECT_FLOAT_EQ(paintOf(*p).getFloat("_WaveOffset"), -5.5f);
+  }
+  EXPECT_EQ(h.log().count(LogLevel::Warning) + h.log().count(LogLevel::Error), 0) << problemsOf(h.log());
 }
 
 }  // namespace
