@@ -247,8 +247,10 @@ TEST_F(OrbitTest, WheelStepsSetADistanceTargetAShareOfTheDistanceAwayWithinLimit
     // zoomSensitive 5 with the fixed step 0.02: a tenth of the way per frame.
     EXPECT_NEAR(distance(), 50 + (c.target - 50) * 0.1f, 1e-3f);
     h.step(300);
-    // It stops at most 0.1 short of the target, never beyond it.
+    // It stops on the first frame that leaves it 0.1 or less short of the
+    // target (each frame closes a tenth): more than 0.09 short, never beyond.
     EXPECT_LE(std::abs(distance() - c.target), 0.1f);
+    EXPECT_GT(std::abs(distance() - c.target), 0.09f);
     EXPECT_GE((distance() - c.target) * (50 - c.target), 0.0f);
     EXPECT_FLOAT_EQ(camNode->localPosition().x, 0);
     EXPECT_FLOAT_EQ(camNode->localPosition().y, 0);
@@ -262,39 +264,57 @@ TEST_F(OrbitTest, AWheelStepStartsFromThePresentDistance) {
   h.step();
   h.input().scroll(h.nextFrame(), 1);  // from 49: 49 − 9.8 = 39.2
   h.step(400);
-  EXPECT_NEAR(distance(), 39.2f, 0.1f + 1e-4f);
   EXPECT_LT(distance(), 39.2f + 0.1f + 1e-4f);
   EXPECT_GT(distance(), 39.2f - 1e-4f);
+  // Something else moved the camera meanwhile: the next step starts there.
+  camNode->setLocalPosition({0, 0, -70});
+  h.input().scroll(h.nextFrame(), 1);  // 70 − 14 = 56
+  h.step();
+  EXPECT_NEAR(distance(), 70 - 1.4f, 1e-3f);
+}
+
+TEST_F(OrbitTest, ATargetWithinATenthLeavesTheCameraAlone) {
+  build(Settings{});
+  orbit->minDistance = 49.95f;
+  h.step();
+  h.input().scroll(h.nextFrame(), 1);  // 40, clamped to 49.95
+  h.step(20);
+  EXPECT_EQ(camNode->localPosition(), (Vec3{0, 0, -50}));
 }
 
 TEST_F(OrbitTest, APinchSetsTheTargetFromTheSpreadAtItsStart) {
   struct Case {
-    float spreadChange;  // pixels, finger 1 moves this far right
+    int finger;          // the finger that moves, away from the other
+    float spreadChange;  // pixels
     float target;
   };
   const Case cases[] = {
-      {5, 40},    // 50 − 5 × 2: spreading brings the camera nearer
-      {-10, 70},
-      {50, 30},   // clamped
-      {-60, 100}, // clamped
+      {1, 5, 40},    // 50 − 5 × 2: spreading brings the camera nearer
+      {0, 5, 40},    // either finger counts
+      {1, -10, 70},
+      {1, 50, 30},   // clamped
+      {0, -60, 100}, // clamped
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spreadChange);
+    SCOPED_TRACE(std::to_string(c.finger) + ": " + std::to_string(c.spreadChange));
     reset();
     build(Settings{});
     h.step();
     const int f = h.nextFrame();
-    h.input().touchBegin(f, 0, {400, 500});
-    h.input().touchBegin(f + 2, 1, {500, 500});  // spread 100 when it touches
-    h.input().touchMove(f + 4, 1, {500 + c.spreadChange, 500});
+    const Vec2 left{400, 500}, right{500, 500};
+    const Vec2 moved = c.finger == 0 ? left - Vec2{c.spreadChange, 0} : right + Vec2{c.spreadChange, 0};
+    h.input().touchBegin(f, 0, left);
+    h.input().touchBegin(f + 2, 1, right);  // spread 100 when it touches
+    h.input().touchMove(f + 4, c.finger, moved);
     h.step(5);
     EXPECT_NEAR(distance(), 50 + (c.target - 50) * 0.1f, 1e-3f);
     // The fingers rest: the target stays and the camera glides to it.
     h.step(300);
     EXPECT_LE(std::abs(distance() - c.target), 0.1f);
+    EXPECT_GT(std::abs(distance() - c.target), 0.09f);
     EXPECT_GE((distance() - c.target) * (50 - c.target), 0.0f);
-    h.input().touchEnd(h.nextFrame(), 0, {400, 500});
-    h.input().touchEnd(h.nextFrame(), 1, {500 + c.spreadChange, 500});
+    h.input().touchEnd(h.nextFrame(), 0, c.finger == 0 ? moved : left);
+    h.input().touchEnd(h.nextFrame(), 1, c.finger == 1 ? moved : right);
     h.step(2);
   }
 }
