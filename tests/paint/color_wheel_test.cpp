@@ -187,6 +187,16 @@ TEST_F(Wheel, SwatchesNamingNoColourAreLoggedAndIgnored) {
   }
 }
 
+TEST_F(Wheel, AFalseBodyEventOnlyLocks) {
+  ConfigEvent::RaiseClickBody(false);
+  h->stepSeconds(0.5f);
+  EXPECT_FALSE(wheelShown());
+  EXPECT_FALSE(uiRaycaster->enabled());
+  EXPECT_EQ(started("colorWheel"), 0);
+  ConfigEvent::RaiseClickBody(true);  // and the wheel is still closed, so this opens it
+  EXPECT_TRUE(wheelShown());
+}
+
 TEST_F(Wheel, BodyTapsStopReachingADestroyedWheel) {
   scene().destroy(wheel->object());
   h->step();
