@@ -53,8 +53,6 @@ class PrimitiveBase : public engine::Behaviour {
   std::vector<engine::Vec2> uvs;
 
  private:
-  friend struct PrimitiveTestAccess;
-
   std::shared_ptr<engine::Mesh> mesh_;  // the mesh last pushed to; ours alone
   bool topologyDirty_ = true;
 };

@@ -43,7 +43,6 @@ class RectMesh : public PrimitiveBase {
  protected:
   void InitMesh() override;
   void UpdateShape() override;
-
 };
 
 template <>

@@ -4,12 +4,17 @@
 // close-and-reopen of the toggle buttons, and text scales.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/random.h"
 #include "engine/render/text_mesh.h"
 #include "engine/runtime/harness.h"
 #include "showroom/event_center.h"
 #include "uimesh/mesh_anim.h"
+#include "uimesh/uimesh_types.h"
 #include "uimesh_test_support.h"
 
 using namespace engine;
@@ -335,6 +340,30 @@ TEST_F(MeshAnimGroups, ManagerDirectCallsDriveOneSide) {
   h.stepSeconds(0.85f);
   EXPECT_FLOAT_EQ(rightRing->AngleEnd(), 90);
   EXPECT_TRUE(leftClosed());
+}
+
+TEST(MeshAnimScene, ManagerFromAFileAnswersTheCamera) {
+  registerUiMeshTypes();
+  const auto file =
+      std::filesystem::temp_directory_path() / ("uimesh_anim_scene_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"objects": [
+    {"name": "Left", "children": [{"name": "Rings",
+      "components": [{"component": "RingMeshAnim", "minDuration": 0.2, "maxDuration": 0.2, "minDelay": 0, "maxDelay": 0}],
+      "children": [{"name": "Arc", "components": [{"component": "RingMesh", "segment": 2, "ringWidth": 1,
+                                                    "_ringRadius": 3, "_angleBegin": 20, "_angleEnd": 90}]}]}]},
+    {"name": "Manager", "components": [{"component": "MeshAnimManager", "leftRoot": "Left", "rightRoot": null}]}
+  ]})";
+  Harness h;
+  ASSERT_TRUE(h.loadFile(file)) << (h.log().lines().empty() ? "" : h.log().lines().back().text);
+  std::filesystem::remove(file);
+  h.step();
+  auto* arc = h.scene().find("Left/Rings/Arc")->getComponent<RingMesh>();
+  EXPECT_FLOAT_EQ(arc->AngleEnd(), 0);
+  CameraEvent::RaiseCameraReachAngle(0, true);
+  h.stepSeconds(0.25f);
+  EXPECT_FLOAT_EQ(arc->AngleBegin(), 0);
+  EXPECT_FLOAT_EQ(arc->AngleEnd(), 90);
+  EXPECT_NEAR(meshOf(*arc).vertices[5].z, 3.5f, 1e-5);
 }
 
 }  // namespace

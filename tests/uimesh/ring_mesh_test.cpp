@@ -241,6 +241,23 @@ TEST(PrimitiveBase, AddsItsCompanionsOnceAndOwnsAFreshMesh) {
   EXPECT_EQ(a->cacheTransform.get(), &dressed.node());
 }
 
+// A copy carries the scene values but builds its own mesh from them.
+TEST(PrimitiveBase, CopyBuildsItsOwnMesh) {
+  Harness h;
+  auto& ring = addRing(h, {.segment = 3, .end = 60});
+  SceneObject* copy = h.scene().instantiate(ring.object());
+  ASSERT_NE(copy, nullptr);
+  auto* copied = copy->getComponent<RingMesh>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copy->getComponents<MeshFilter>().size(), 1u);
+  EXPECT_NE(&meshOf(*copied), &meshOf(ring));
+  EXPECT_EQ(meshOf(*copied).vertices.size(), 8u);
+  EXPECT_EQ(copied->cacheTransform.get(), &copy->node());
+  copied->setAngleEnd(90);
+  EXPECT_NEAR(meshOf(ring).vertices[7].z, 11 * std::sin(60 * 0.017453292f), 1e-5) << "the original is untouched";
+  EXPECT_NEAR(meshOf(*copied).vertices[7].z, 11, 1e-5);
+}
+
 TEST(PrimitiveBase, FilterThatLostItsMeshGetsANewOne) {
   Harness h;
   auto& ring = addRing(h, {.segment = 2});
