@@ -28,7 +28,8 @@ UIEvent::ExplodeHandler explodeHandler(LightFlare* l) {
 engine::Tween LensFlareExtension::DoBrightness(LensFlare& flare, float endValue, float duration) {
   LensFlare* f = &flare;  // the flare is the tween's owner: the tween ends with it
   return engine::TweenSystem::of(flare.runtime())
-      .tweenFloat(f, [f] { return f->getBrightness(); }, [f](float b) { f->setBrightness(b); }, endValue, duration);
+      .tweenFloat(
+          f, [f] { return f->getBrightness(); }, [f](float b) { f->setBrightness(b); }, endValue, duration);
 }
 
 // --- LightFlare ---
@@ -96,7 +97,7 @@ void LightFlare::TurnOn() {
       tweens.tweenPositionZ(*n, on.z, kMoveSeconds).setDelay(delay).setEase(Ease::InCubic);
     }
     if (LensFlare* f = flares[static_cast<std::size_t>(i)].get())
-      LensFlareExtension::DoBrightness(*f, 1, kFlashSeconds).setDelay(delay + kMoveSeconds - 0.1f);
+      LensFlareExtension::DoBrightness(*f, 1, kFlashSeconds).setDelay(delay + kMoveSeconds - kArrivalFlashLead);
   }
 }
 
@@ -130,7 +131,11 @@ void LightFlare::TurnOff() {
     // The last flare has no node to carry the completion: end the show at
     // the same moment through a tween that moves nothing.
     const float delay = static_cast<float>(last < 0 ? 0 : last) * kStaggerSeconds + kOffLead;
-    tweens.tweenFloat(this, [] { return 0.0f; }, [](float) {}, 1.0f, kMoveSeconds).setDelay(delay).onComplete(finish);
+    tweens
+        .tweenFloat(
+            this, [] { return 0.0f; }, [](float) {}, 1.0f, kMoveSeconds)
+        .setDelay(delay)
+        .onComplete(finish);
   }
 }
 
@@ -152,4 +157,23 @@ void LightFlare::OnUpdate() {
   const float t = engine::mathf::clamp01(time().fixedDeltaTime * 10);
   for (const Ref<LensFlare>& ref : flares)
     if (LensFlare* f = ref.get()) f->setBrightness(engine::mathf::lerp(f->getBrightness(), target, t));
+}
+
+// --- UILightFlare ---
+
+void UILightFlare::ClickButton() {
+  ButtonAnim* look = anim.get();
+  SoundManager* sounds = SoundManager::Instance.get();
+  if (isOpened) {
+    UIEvent::RaiseLightFlare(false);
+    if (look) look->Close();
+    isOpened = false;
+    if (sounds) sounds->PlayLightClose();
+  } else {
+    UIEvent::RaiseLightFlare(true);
+    if (look) look->Open();
+    isOpened = true;
+    if (sounds) sounds->PlayLightOpen();
+  }
+  if (MouseLock* lock = MouseLock::Instance.get()) lock->Lock();
 }

@@ -6,6 +6,7 @@
 //   LensFlareExtension  a brightness tween for lens flares
 //   LightFlare          on the object holding the flares: answers the light
 //                       and explode events
+//   UILightFlare        the light button
 
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tween.h"
+#include "showroom/button_anim.h"
 
 namespace LensFlareExtension {
 /// Tweens `flare`'s brightness from its value when the tween begins to
@@ -28,10 +30,11 @@ engine::Tween DoBrightness(engine::LensFlare& flare, float endValue, float durat
 /// out and dimming, until the last flare's height move ends.
 class LightFlare : public engine::Behaviour {
  public:
-  static constexpr float kMoveSeconds = 0.7f;     // each flare's swoop
-  static constexpr float kStaggerSeconds = 0.05f;  // between one flare and the next
-  static constexpr float kFlashSeconds = 0.2f;    // each brightness tween
-  static constexpr float kOffLead = 0.2f;         // the flash before a flare leaves
+  static constexpr float kMoveSeconds = 0.7f;       // each flare's swoop
+  static constexpr float kStaggerSeconds = 0.05f;   // between one flare and the next
+  static constexpr float kFlashSeconds = 0.2f;      // each brightness tween
+  static constexpr float kOffLead = 0.2f;           // the flash before a flare leaves
+  static constexpr float kArrivalFlashLead = 0.1f;  // a flare brightens this long before it arrives
 
  private:
   std::vector<engine::Ref<engine::LensFlare>> flares;  // found under this object on the first frame
@@ -81,4 +84,28 @@ class LightFlare : public engine::Behaviour {
   engine::Node* carrier(int i) const;
   engine::Vec3 offPose(int i) const { return originalPoses[static_cast<std::size_t>(i)] * positionMultiply; }
   void finishTurnOff();
+};
+
+/// The light button. Keeps its own on/off state: an explode event that
+/// switches the show off leaves the button showing "ON", so its next press
+/// only turns the label back to "OFF".
+class UILightFlare : public engine::Behaviour {
+ public:
+  engine::Ref<ButtonAnim> anim;  // the button's label and ring; set in the scene
+
+  /// Bound to the light button: switches the show, animates the button,
+  /// plays its sound and locks UI input for 4 seconds.
+  void ClickButton();
+
+  bool opened() const { return isOpened; }
+
+  static void describe(engine::Describer<UILightFlare>& d) {
+    d.name("UILightFlare")
+        .inherits<engine::Behaviour>()
+        .field("anim", &UILightFlare::anim)
+        .operation("ClickButton", &UILightFlare::ClickButton);
+  }
+
+ private:
+  bool isOpened = false;
 };

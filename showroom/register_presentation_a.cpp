@@ -6,6 +6,7 @@
 void registerShowroomLightsTypes() {
   auto& types = engine::TypeRegistry::global();
   types.add<LightFlare>();
+  types.add<UILightFlare>();
   types.add<RotateChildren>();
   types.add<RotateYoyo>();
 }

@@ -1,8 +1,10 @@
 // The headlight show: first-frame set-up at the off positions, the staggered
 // switch-on with its per-axis curves, the switch-off and its timing, the
 // brightness following the camera distance, the explode event, overlapping
-// switches, a children list that does not match the flares, and the
-// brightness tween of a lens flare.
+// switches, a children list that does not match the flares, the brightness
+// tween of a lens flare, and the light button's road from a click to the show.
+
+#include "showroom/light_flare.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_backend.h"
 #include "engine/render/lighting.h"
+#include "engine/render/screen.h"
 #include "engine/runtime/harness.h"
 #include "engine/tween/ease.h"
+#include "engine/ui/ui.h"
+#include "showroom/button_anim.h"
 #include "showroom/event_center.h"
-#include "showroom/light_flare.h"
 #include "showroom/scene_services.h"
 #include "showroom/showroom_types.h"
 
@@ -417,8 +422,7 @@ TEST(LensFlareBrightness, TweensFromTheValueWhenItBeginsAndEndsWithTheFlare) {
 
 TEST(LightFlareScene, LoadsFromASceneFile) {
   registerShowroomLightsTypes();
-  const auto file =
-      std::filesystem::temp_directory_path() / ("light_flare_" + std::to_string(::getpid()) + ".json");
+  const auto file = std::filesystem::temp_directory_path() / ("light_flare_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"objects": [
     {"name": "Flares", "components": [{"component": "LightFlare", "children": ["Flares/Left", "Flares/Right"],
                                        "sizeMultiply": 40}],
@@ -440,6 +444,189 @@ TEST(LightFlareScene, LoadsFromASceneFile) {
   expectNear(right->node().position(), {-2.5f, 1.25f, 5});
   EXPECT_EQ(flares->sendMessage("TurnOn"), 1);
   EXPECT_TRUE(show->isOpened());
+}
+
+// --- UILightFlare ---
+
+/// Every value raised on UIEvent's light event while a test listens.
+std::vector<bool> raisedLight;
+void recordLight(bool on) { raisedLight.push_back(on); }
+const UIEvent::LightFlareHandler kLightRecorder = UIEvent::LightFlareHandler::of<&recordLight>();
+
+/// The showroom around the light button: a 1920 x 1080 canvas whose button
+/// calls ClickButton, the label "OFF" with its fade-and-swap, the sound
+/// manager with both clips, the UI lock on the canvas's raycaster, and a
+/// show of two flares.
+class LightButton : public ::testing::Test {
+ protected:
+  LightButton() {
+    AudioBackend::setCurrent(&audio);
+    Screen::setSize(1920, 1080);
+    raisedLight.clear();
+    UIEvent::subscribe(kLightRecorder);
+
+    SceneObject& canvas = h.scene().createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<CanvasScaler>()->referenceResolution = {1920, 1080};
+    raycaster = canvas.addComponent<PointerRaycaster>();
+
+    SceneObject& buttonObject = h.scene().createObject("LightButton", &canvas.node());
+    auto* rect = buttonObject.addComponent<UIRect>();
+    rect->setAnchors({0, 0}, {0, 0});
+    rect->setPivot({0, 0});
+    rect->setSizeDelta({200, 80});
+    rect->setAnchoredPosition({100, 100});
+    buttonObject.addComponent<UIImage>();
+    button = buttonObject.addComponent<UILightFlare>();
+    buttonObject.addComponent<Button>()->onClick.addListener([b = button] { b->ClickButton(); });
+
+    SceneObject& labelObject = h.scene().createObject("Label", &buttonObject.node());
+    labelObject.addComponent<UIRect>();
+    label = labelObject.addComponent<Text>();
+    label->text = "OFF";
+    auto* fade = labelObject.addComponent<TweenText>();
+    auto* look = buttonObject.addComponent<ButtonAnim>();
+    look->tweenText = fade;
+    button->anim = look;
+
+    SceneObject& services = h.scene().createObject("Services");
+    auto* source = services.addComponent<AudioSource>();
+    auto* sounds = services.addComponent<SoundManager>();
+    sounds->audioSource = source;
+    sounds->lightOpen = clip("lightOpen");
+    sounds->lightClose = clip("lightClose");
+    services.addComponent<MouseLock>()->raycaster = raycaster;
+
+    SceneObject& flares = h.scene().createObject("Flares");
+    for (Vec3 p : {Vec3{1, 0.5f, 2}, Vec3{-1, 0.5f, 2}}) {
+      SceneObject& f = h.scene().createObject("Flare", &flares.node());
+      f.node().setPosition(p);
+      f.addComponent<LensFlare>();
+    }
+    show = flares.addComponent<LightFlare>();
+    for (Node* n : flares.node().children()) show->children.emplace_back(n);
+    h.step();
+  }
+  ~LightButton() override {
+    UIEvent::unsubscribe(kLightRecorder);
+    AudioBackend::setCurrent(nullptr);
+  }
+
+  static std::shared_ptr<AudioClip> clip(const std::string& name) {
+    auto c = AudioClip::tone(440, 0.5f);
+    c->setName(name);
+    return c;
+  }
+  /// Clicks the button and runs the two frames of the click.
+  void press() {
+    h.input().click(h.nextFrame(), {150, 140});
+    h.step(2);
+  }
+  bool showOn() const { return show->object().activeSelf() && show->isOpened(); }
+
+  RecordingAudioBackend audio;
+  Harness h;
+  PointerRaycaster* raycaster = nullptr;
+  UILightFlare* button = nullptr;
+  Text* label = nullptr;
+  LightFlare* show = nullptr;
+};
+
+TEST_F(LightButton, EachPressSwitchesTheShowAnimatesTheButtonPlaysItsSoundAndLocksTheUi) {
+  press();
+  EXPECT_EQ(raisedLight, (std::vector<bool>{true}));
+  EXPECT_TRUE(button->opened());
+  EXPECT_TRUE(showOn());
+  EXPECT_EQ(audio.started(), (std::vector<std::string>{"lightOpen"}));
+  EXPECT_FALSE(raycaster->enabled());
+  h.stepSeconds(1.1f);  // the label's fade-out has ended
+  EXPECT_EQ(label->text, "ON");
+
+  h.stepSeconds(1.0f);
+  press();  // inside the 4 s lock: the click never reaches the button
+  EXPECT_EQ(raisedLight, (std::vector<bool>{true}));
+
+  h.stepSeconds(2.0f);
+  ASSERT_TRUE(raycaster->enabled());
+  press();
+  EXPECT_EQ(raisedLight, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(button->opened());
+  EXPECT_EQ(audio.started(), (std::vector<std::string>{"lightOpen", "lightClose"}));
+  EXPECT_FALSE(raycaster->enabled());
+  h.stepSeconds(1.1f);
+  EXPECT_EQ(label->text, "OFF");
+  EXPECT_FALSE(showOn());
+}
+
+// The exploded view switches the show off behind the button's back: the
+// button still says "ON", its next press only turns the label to "OFF", and
+// the press after that switches the show on again.
+TEST_F(LightButton, AfterTheExplodedViewSwitchedTheShowOffTheButtonNeedsTwoPresses) {
+  press();
+  h.stepSeconds(4.1f);
+  EventCenter::UIEvent::RaiseExplode(true);
+  h.stepSeconds(1.1f);
+  EXPECT_FALSE(showOn());
+  EXPECT_TRUE(button->opened());
+  EXPECT_EQ(label->text, "ON");
+
+  h.stepSeconds(3.0f);
+  press();
+  EXPECT_EQ(raisedLight, (std::vector<bool>{true, false}));
+  h.stepSeconds(1.1f);
+  EXPECT_FALSE(showOn());
+  EXPECT_EQ(label->text, "OFF");
+
+  h.stepSeconds(3.0f);
+  press();
+  EXPECT_EQ(raisedLight, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(showOn());
+}
+
+TEST(LightButtonAlone, WithoutItsLookSoundsOrLockItStillSwitches) {
+  raisedLight.clear();
+  UIEvent::subscribe(kLightRecorder);
+  {
+    Harness h;
+    auto* button = h.scene().createObject("LightButton").addComponent<UILightFlare>();
+    h.step();
+    button->ClickButton();
+    button->ClickButton();
+    EXPECT_FALSE(button->opened());
+  }
+  UIEvent::unsubscribe(kLightRecorder);
+  EXPECT_EQ(raisedLight, (std::vector<bool>{true, false}));
+}
+
+// The button's click bound by operation name in a scene file reaches the show.
+TEST(LightButtonScene, ABoundClickSwitchesTheShowOn) {
+  registerShowroomLightsTypes();
+  Screen::setSize(1920, 1080);
+  const auto file = std::filesystem::temp_directory_path() / ("light_button_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"objects": [
+    {"name": "Flares", "components": [{"component": "LightFlare", "children": ["Flares/Left"]}],
+     "children": [{"name": "Left", "position": [1, 0.5, 2], "components": [{"component": "LensFlare"}]}]},
+    {"name": "Canvas", "components": [{"component": "Canvas"},
+                                      {"component": "CanvasScaler", "referenceResolution": [1920, 1080]},
+                                      {"component": "PointerRaycaster"}],
+     "children": [{"name": "LightButton", "components": [
+        {"component": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "sizeDelta": [200, 80], "anchoredPosition": [100, 100]},
+        {"component": "Image"},
+        {"component": "UILightFlare", "anim": null},
+        {"component": "Button", "onClick": [{"target": "Canvas/LightButton", "operation": "ClickButton"}]}]}]}
+  ]})";
+  Harness h;
+  ASSERT_TRUE(h.loadFile(file)) << (h.log().lines().empty() ? "" : h.log().lines().back().text);
+  std::filesystem::remove(file);
+  SceneObject* flares = h.scene().find("Flares");
+  ASSERT_NE(flares, nullptr);
+  h.step();
+  ASSERT_FALSE(flares->activeSelf());
+  h.input().click(h.nextFrame(), {150, 140});
+  h.step(2);
+  EXPECT_TRUE(flares->activeSelf());
+  EXPECT_TRUE(flares->getComponent<LightFlare>()->isOpened());
 }
 
 }  // namespace

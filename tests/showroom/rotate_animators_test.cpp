@@ -1,6 +1,8 @@
 // The decorative animators: children spinning by degrees per frame at their
 // own random speeds, and the endless out-and-back swing.
 
+#include "showroom/rotate_animators.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "engine/math/mathf.h"
 #include "engine/math/quat.h"
 #include "engine/runtime/harness.h"
-#include "showroom/rotate_animators.h"
 
 using namespace engine;
 
@@ -133,7 +134,10 @@ const float kQuarter = 30 * 0.5f * (1 - std::cos(mathf::kPi * 0.25f));  // InOut
 INSTANTIATE_TEST_SUITE_P(
     Swings, Yoyo,
     ::testing::Values(
-        Swing{"ThirtyDegreesInFourSeconds", 0, 30, 4,
+        Swing{"ThirtyDegreesInFourSeconds",
+              0,
+              30,
+              4,
               {{1, kQuarter}, {2, 15}, {4, 30}, {6, 15}, {8, 0}, {9, kQuarter}, {12, 30}, {16, 0}, {20, 30}}},
         // The short way round, from a turned start and back to it.
         Swing{"AcrossZeroFromATurnedStart", 350, 30, 2, {{1, 10}, {2, 30}, {3, 10}, {4, 350}, {6, 30}, {8, 350}}}),
