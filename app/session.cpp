@@ -41,7 +41,10 @@ bool Session::open(const std::string& contentDir, const std::string& scene) {
   }
   const std::string name = scene.empty() ? scenes.sceneName(0) : scene;
   if (scenes.buildIndexOf(name) < 0) {
-    engine::Log::errorf("no scene \"{}\" in the registry of {}", name, scenes.contentRoot().string());
+    std::string known;
+    for (int i = 0; i < scenes.sceneCount(); ++i) known += (i == 0 ? "" : ", ") + scenes.sceneName(i);
+    engine::Log::errorf("no scene \"{}\" in the registry of {} (it has: {})", name, scenes.contentRoot().string(),
+                        known);
     return false;
   }
   if (!scenes.loadNow(name)) return false;

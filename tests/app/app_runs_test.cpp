@@ -67,7 +67,8 @@ TEST(AppSession, OpenFailsWithAReason) {
     const char* logHas;
   };
   const Case cases[] = {
-      {kTestContent.string(), "no_such_scene", "no scene \"no_such_scene\""},
+      {kTestContent.string(), "no_such_scene", "no scene \"no_such_scene\" in the registry"},
+      {kTestContent.string(), "no_such_scene", "(it has: plain, spare)"},
       {(kTestContent / "missing").string(), "", "no scene registry"},
   };
   for (const Case& c : cases) {
