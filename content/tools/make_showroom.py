@@ -126,8 +126,10 @@ def write_materials():
                       "vectors": {"_StartPos": [0, 0.6, 0, 0]}},
         "floor": {"shader": "Standard", "colors": {"_Color": [0.055, 0.06, 0.068, 1]},
                   "floats": {"_Glossiness": 0.78, "_Metallic": 0.0}},
-        "plinth": {"shader": "Standard", "colors": {"_Color": [0.16, 0.165, 0.175, 1]},
-                   "floats": {"_Glossiness": 0.88, "_Metallic": 0.1}},
+        "plinth": {"shader": "Standard", "colors": {"_Color": [0.09, 0.095, 0.105, 1]},
+                   "floats": {"_Glossiness": 0.8, "_Metallic": 0.2}},
+        "contact_shadow": {"shader": "Unlit", "renderQueue": 3000, "colors": {"_Color": [0, 0, 0, 1]},
+                           "textures": {"_MainTex": "textures/contact_shadow.png"}},
         "holo_line": {"shader": "Unlit", "renderQueue": 3000, "colors": {"_Color": HOLO + [0.9]}},
         "holo_soft": {"shader": "Unlit", "renderQueue": 3000, "colors": {"_Color": HOLO + [0.35]}},
         "floor_glow": {"shader": "Unlit", "renderQueue": 3000, "colors": {"_Color": [0.25, 0.7, 1.0, 0.55]}},
@@ -328,19 +330,19 @@ def spec_panels():
 def stage():
     rings = []
     for i, (radius, width, begin, end, mat) in enumerate([
-        (3.35, 0.03, 0, 110, "floor_glow"), (3.35, 0.03, 180, 290, "floor_glow"),
-        (3.55, 0.012, 40, 200, "floor_glow_soft"), (3.55, 0.012, 220, 380, "floor_glow_soft"),
-        (3.9, 0.05, 90, 150, "floor_glow"), (3.9, 0.05, 270, 330, "floor_glow"),
+        (3.3, 0.025, 0, 110, "floor_glow"), (3.3, 0.025, 180, 290, "floor_glow"),
+        (3.42, 0.01, 40, 200, "floor_glow_soft"), (3.42, 0.01, 220, 380, "floor_glow_soft"),
+        (3.5, 0.02, 90, 150, "floor_glow"), (3.5, 0.02, 270, 330, "floor_glow"),
     ]):
         rings.append(obj(f"Arc {i}", position=(0, -0.056 + 0.001 * i, 0), components=[
             comp("MeshFilter"), comp("MeshRenderer", material=f"materials/{mat}.json"),
             comp("RingMesh", segment=48, ringWidth=width, _ringRadius=radius, _angleBegin=begin, _angleEnd=end),
         ]))
     swing = []
-    for i, (begin, end) in enumerate([(0, 24), (60, 84), (120, 144), (180, 204), (240, 264), (300, 324)]):
+    for i, (begin, end) in enumerate([(0, 16), (60, 76), (120, 136), (180, 196), (240, 256), (300, 316)]):
         swing.append(obj(f"Tick {i}", position=(0, -0.05, 0), components=[
             comp("MeshFilter"), comp("MeshRenderer", material="materials/floor_glow.json"),
-            comp("RingMesh", segment=8, ringWidth=0.18, _ringRadius=4.35, _angleBegin=begin, _angleEnd=end),
+            comp("RingMesh", segment=8, ringWidth=0.07, _ringRadius=3.75, _angleBegin=begin, _angleEnd=end),
         ]))
     return [
         obj("Floor", position=(0, -0.06, 0), components=[
@@ -348,6 +350,9 @@ def stage():
         ], scale=(12, 1, 12)),
         obj("Floor Collider", position=(0, -0.56, 0), components=[comp("BoxCollider", size=[120, 1, 120])]),
         mesh_object("Plinth", "models/ui_shapes.gltf#Platform", "materials/plinth.json", scale=(3.2, 0.06, 3.2)),
+        obj("Contact Shadow", position=(0, 0.003, 0), scale=(0.25, 1, 0.52), components=[
+            comp("MeshFilter", mesh="builtin:plane"), comp("MeshRenderer", material="materials/contact_shadow.json"),
+        ]),
         obj("Plinth Edge", position=(0, 0.002, 0), components=[
             comp("MeshFilter"), comp("MeshRenderer", material="materials/floor_glow.json"),
             comp("RingMesh", segment=128, ringWidth=0.025, _ringRadius=3.2, _angleBegin=0, _angleEnd=360),
@@ -368,7 +373,7 @@ def stage():
 
 
 def camera_rig():
-    return obj("Camera Rig", position=(0, 1.05, 0), rotation=(0, 145, 0), components=[
+    return obj("Camera Rig", position=(0, 0.95, 0), rotation=(0, 145, 0), components=[
         comp("CameraOrbit",
              freeOrbitParameter=dict(limitXAngle=True, minXAngle=-2.0, maxXAngle=50.0, limitYAngle=False,
                                      minYAngle=0.0, maxYAngle=0.0, orbitSensitive=5.0, mouseMoveRotio=0.2),
@@ -377,7 +382,7 @@ def camera_rig():
              # yaw 55..125: the camera looks at the car's left flank; 235..305 its right flank
              yMinAngles=[55.0, 235.0], yMaxAngles=[125.0, 305.0]),
     ], children=[
-        obj("Main Camera", tag="MainCamera", position=(0, 0, -9.5), components=[
+        obj("Main Camera", tag="MainCamera", position=(0, 0, -7.8), components=[
             comp("Camera", fieldOfView=40.0, nearClipPlane=0.1, farClipPlane=250.0, clearFlags="Skybox",
                  cullingMask=-1 & ~UI_MASK, depth=0),
             comp("PhysicsRaycaster"),
@@ -397,7 +402,7 @@ def services():
         comp("SetGlobalShaderValue", cubeMap="cubemaps/showroom.json", cubeMapBlur="cubemaps/showroom_blur.json"),
         comp("Exit"),
         comp("RenderSettings", ambientLight=[0.26, 0.28, 0.32, 1], ambientIntensity=1.0, fog=True,
-             fogMode="Linear", fogColor=[0.035, 0.04, 0.05, 1], fogStartDistance=16.0, fogEndDistance=70.0,
+             fogMode="Linear", fogColor=[0.05, 0.07, 0.12, 1], fogStartDistance=14.0, fogEndDistance=48.0,
              skybox="materials/showroom_sky.json"),
     ])
 

@@ -8,6 +8,7 @@ content/textures/:
   icon_light.png     headlight icon: a lamp with three beams
   icon_explode.png   exploded-view icon: a square with four arrows flying out
   icon_close.png     a cross
+  contact_shadow.png a soft footprint, darkest in the middle, for under the car
 content/models/ui_shapes.gltf:
   Swatch             a disc of radius 1 in the XY plane, both faces, for the
                      colour wheel's swatches (their colliders use it too)
@@ -87,6 +88,14 @@ def icon_explode(x, y):
 
 def icon_close(x, y):
     return strokes([(0.28, 0.28, 0.72, 0.72), (0.28, 0.72, 0.72, 0.28)], 0.05)(x, y)
+
+
+def contact_shadow(x, y):
+    # a soft rounded-rectangle footprint: dense under the car, fading out
+    dx, dy = abs(x - 0.5) * 2, abs(y - 0.5) * 2
+    r = (dx ** 4 + dy ** 4) ** 0.25
+    t = max(0.0, min(1.0, (r - 0.45) / 0.55))
+    return 0.8 * (1 - t * t * (3 - 2 * t))
 
 
 def swatch_mesh(segments=40):
@@ -183,6 +192,7 @@ def main():
     write_png(os.path.join(tex, "icon_light.png"), 64, icon_light)
     write_png(os.path.join(tex, "icon_explode.png"), 64, icon_explode)
     write_png(os.path.join(tex, "icon_close.png"), 64, icon_close)
+    write_png(os.path.join(tex, "contact_shadow.png"), 128, contact_shadow)
     write_gltf(os.path.join(ROOT, "models", "ui_shapes.gltf"), [("Swatch", swatch_mesh()), ("Platform", platform_mesh())])
     print("UI textures and models/ui_shapes.gltf written")
 

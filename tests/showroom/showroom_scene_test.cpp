@@ -14,6 +14,9 @@
 #include "engine/render/text_mesh.h"
 #include "engine/runtime/harness.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "showroom/scene_services.h"
 #include "paint/car_body_color.h"
 #include "paint/color_wheel.h"
 #include "paint/paint_types.h"
@@ -151,7 +154,56 @@ class ShowroomScene : public ::testing::Test {
     return *panel.getComponent<MeshRenderer>()->materialForSubMesh(0);
   }
 
+  /// A canvas point (1920 x 1080 layout) as a pixel of this screen.
+  static Vec2 canvasPixel(Vec2 units) { return units * (static_cast<float>(Screen::width()) / 1920.0f); }
+  bool canvasLocked() { return !object("Canvas").getComponent<PointerRaycaster>()->enabled(); }
+  std::string clipPlaying() {
+    auto* source = object("Showroom Services").getComponent<AudioSource>();
+    return source->clip() ? source->clip()->name() : "";
+  }
+
   Harness h;
+};
+
+/// The exploded view's parts, their first-frame poses and the callouts.
+struct ExplodedView {
+  struct Part {
+    Node* node;
+    Vec3 position, scale;
+  };
+  std::vector<Part> parts;
+  std::vector<SceneObject*> callouts;
+
+  void record(SceneObject& shell) {
+    for (Node* n : shell.node().children()) parts.push_back({n, n->position(), n->localScale()});
+  }
+  void findCallouts(SceneObject& panel, const SceneObject& calloutTemplate) {
+    callouts.clear();
+    for (Node* n : panel.node().children())
+      if (&n->object() != &calloutTemplate) callouts.push_back(&n->object());
+  }
+  bool apart() const {
+    for (const Part& p : parts) {
+      // Out along the weighted axes and shrunk to nothing.
+      if (length(p.node->localScale()) > 1e-4f) return false;
+      if (length(p.position) > 0.3f && length(p.node->position() - p.position) < 0.05f) return false;
+    }
+    return true;
+  }
+  bool together() const {
+    for (const Part& p : parts)
+      if (length(p.node->position() - p.position) > 1e-4f || length(p.node->localScale() - p.scale) > 1e-4f)
+        return false;
+    return true;
+  }
+  /// Every callout shown (or hidden) and fully faded in (or out).
+  bool calloutsShown(bool shown) const {
+    for (SceneObject* c : callouts) {
+      const float alpha = c->getComponent<CanvasGroup>()->alpha();
+      if (c->activeSelf() != shown || std::abs(alpha - (shown ? 1.0f : 0.0f)) > 1e-4f) return false;
+    }
+    return !callouts.empty();
+  }
 };
 
 TEST_F(ShowroomScene, LoadsAndRunsWithoutErrorsOrWarnings) {
@@ -234,6 +286,67 @@ TEST_F(ShowroomScene, BodyTapSwatchTapWaveSettlesTheNewColourOnEveryPanel) {
     EXPECT_TRUE(sameColor(paintOf(*p).getColor("_MainColor"), chosen));
     EXPECT_FLOAT_EQ(paintOf(*p).getFloat("_WaveOffset"), -5.5f);
   }
+  EXPECT_EQ(h.log().count(LogLevel::Warning) + h.log().count(LogLevel::Error), 0) << problemsOf(h.log());
+}
+
+TEST_F(ShowroomScene, ExplodeButtonTakesTheCarApartWithCalloutsAndPutsItBack) {
+  ExplodedView view;
+  view.record(object("Car/Shell"));
+  ASSERT_GE(view.parts.size(), 15u);
+  const SceneObject& calloutTemplate = object("Canvas/Callouts/Callout");
+  h.step(2);
+  view.findCallouts(object("Canvas/Callouts"), calloutTemplate);
+  ASSERT_GE(view.callouts.size(), 6u);
+  const Text& state = *object("Canvas/Explode Button/State").getComponent<Text>();
+  const RingMesh& ring = *object("UI Space/Explode Ring/Arc").getComponent<RingMesh>();
+  h.stepSeconds(1.0f);
+  const float ringOpen = ring.AngleEnd();
+  ASSERT_GT(ringOpen, 300.0f) << "the button's ring opens at start";
+
+  // Switch the headlight show on first: opening the exploded view turns it off.
+  SceneObject& flares = object("Headlight Show");
+  tap(canvasPixel({1640, 130}));
+  h.stepSeconds(1.0f);
+  ASSERT_TRUE(flares.activeSelf());
+  h.stepSeconds(3.5f);  // the press's UI lock is over
+  ASSERT_FALSE(canvasLocked());
+
+  const Vec2 button = canvasPixel({1800, 130});
+  tap(button);
+  EXPECT_TRUE(canvasLocked());
+  EXPECT_EQ(clipPlaying(), "sounds/explode.wav");
+  float narrowest = ringOpen;
+  for (int f = 0; f < 84; ++f) {  // 1.4 s after the press: every part has flown and shrunk
+    h.step();
+    narrowest = std::min(narrowest, ring.AngleEnd());
+  }
+  EXPECT_LT(narrowest, 1.0f) << "the ring collapses";
+  EXPECT_TRUE(view.apart());
+  EXPECT_FALSE(flares.activeSelf()) << "the headlight show went off";
+  h.stepSeconds(0.7f);  // 2.1 s: label swapped, ring regrown, callouts in
+  EXPECT_EQ(state.text, "ON");
+  EXPECT_NEAR(ring.AngleEnd(), ringOpen, 1e-3f);
+  EXPECT_TRUE(view.calloutsShown(true));
+  // The callouts are pinned on their parts' screen points.
+  for (SceneObject* c : view.callouts) {
+    const Vec2 at = c->getComponent<UIRect>()->anchoredPosition();
+    EXPECT_GE(at.x, 0.0f) << c->name;
+    EXPECT_LE(at.x, 1920.0f) << c->name;
+  }
+
+  tap(button);  // locked: the press does nothing
+  h.stepSeconds(1.5f);
+  EXPECT_TRUE(view.apart());
+  EXPECT_TRUE(canvasLocked());
+
+  h.stepSeconds(1.0f);  // past the 4 s lock of the first press
+  ASSERT_FALSE(canvasLocked());
+  tap(button);
+  h.stepSeconds(2.1f);
+  EXPECT_TRUE(view.together());
+  EXPECT_TRUE(view.calloutsShown(false));
+  EXPECT_EQ(state.text, "OFF");
+  EXPECT_FALSE(flares.activeSelf()) << "closing the exploded view leaves the lights off";
   EXPECT_EQ(h.log().count(LogLevel::Warning) + h.log().count(LogLevel::Error), 0) << problemsOf(h.log());
 }
 
