@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gl/framebuffer.h"
+#include "engine/platform/gl_context.h"
+#include "engine/renderer/renderer.h"
+#include "showroom/event_center.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
@@ -348,6 +355,69 @@ TEST_F(ShowroomScene, ExplodeButtonTakesTheCarApartWithCalloutsAndPutsItBack) {
   EXPECT_EQ(state.text, "OFF");
   EXPECT_FALSE(flares.activeSelf()) << "closing the exploded view leaves the lights off";
   EXPECT_EQ(h.log().count(LogLevel::Warning) + h.log().count(LogLevel::Error), 0) << problemsOf(h.log());
+}
+
+/// The scene drawn offscreen: the settled colour of a wave shows on the body.
+class ShowroomRender : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 480, kHeight = 270;
+
+  void SetUp() override {
+    registerShowroomSceneTypes();
+    Screen::setSize(kWidth, kHeight);
+    std::string error;
+    context_ = GlContext::createOffscreen(kWidth, kHeight, error);
+    if (!context_) GTEST_SKIP() << "no offscreen GL context: " << error;
+    renderer_ = Renderer::create(*context_, error);
+    ASSERT_TRUE(renderer_) << error;
+    h.runtime().addSubsystem(*renderer_);
+    ASSERT_TRUE(h.loadScene("showroom")) << problemsOf(h.log());
+  }
+  void TearDown() override {
+    if (renderer_) h.runtime().removeSubsystem(*renderer_);
+    renderer_.reset();
+    context_.reset();
+    Screen::setSize(1920, 1080);
+  }
+  std::array<int, 3> pixel(Vec2 at) {
+    context_->bindDefaultFramebuffer();
+    const auto p = gl::readPixels(static_cast<int>(at.x), static_cast<int>(at.y), 1, 1);
+    return {p[0], p[1], p[2]};
+  }
+
+  Harness h;
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+TEST_F(ShowroomRender, TheSettledWaveColourIsWhatTheBodyShows) {
+  h.step(3);
+  // The middle of a door, as the pointer sees it.
+  std::optional<Vec2> onDoor;
+  for (float y = 60; y <= 200 && !onDoor; y += 4)
+    for (float x = 120; x <= 360 && !onDoor; x += 4) {
+      const RaycastResult hit = h.events().raycast({x, y});
+      if (hit.object && !hit.isUI && hit.object->name == "Body_DoorL") onDoor = Vec2{x, y};
+    }
+  ASSERT_TRUE(onDoor) << "the left door is not in the start view";
+  const auto before = pixel(*onDoor);
+  EXPECT_GT(before[0], before[2] + 20) << "the body starts red";
+
+  struct Wave {
+    Color color;
+    int dominant;  // channel that must lead on the body afterwards
+  };
+  const Wave waves[] = {{{0.0f, 0.55f, 0.78f, 1}, 2}, {{0.01f, 0.45f, 0.1f, 1}, 1}, {{0.72f, 0.02f, 0.02f, 1}, 0}};
+  for (const Wave& w : waves) {
+    PointerEvent tap;
+    tap.position = tap.pressPosition = *onDoor;
+    EventCenter::ConfigEvent::RaiseClickColorWheel(w.color, tap);
+    h.stepSeconds(1.7f);
+    const auto after = pixel(*onDoor);
+    for (int c = 0; c < 3; ++c) {
+      if (c != w.dominant) EXPECT_GT(after[w.dominant], after[c] + 15) << "channel " << c << " of the body pixel";
+    }
+  }
 }
 
 }  // namespace
