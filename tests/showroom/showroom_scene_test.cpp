@@ -415,7 +415,8 @@ TEST_F(ShowroomRender, TheSettledWaveColourIsWhatTheBodyShows) {
     h.stepSeconds(1.7f);
     const auto after = pixel(*onDoor);
     for (int c = 0; c < 3; ++c) {
-      if (c != w.dominant) EXPECT_GT(after[w.dominant], after[c] + 15) << "channel " << c << " of the body pixel";
+      if (c == w.dominant) continue;
+      EXPECT_GT(after[w.dominant], after[c] + 15) << "channel " << c << " of the body pixel";
     }
   }
 }
