@@ -182,7 +182,11 @@ def part_object(p):
         if parent == p["name"]:
             kids.append(obj(name, position=offset))
     if "mesh" in p:
-        o = mesh_object(p["name"], p["mesh"], p["materials"], position=p["position"], children=kids or None)
+        # Every part stops the pointer's and the paint's rays where it is seen;
+        # the paint panels get their colliders from the body paint at run time.
+        extra = [] if p["name"].startswith("Body") else [comp("MeshCollider")]
+        o = mesh_object(p["name"], p["mesh"], p["materials"], position=p["position"], children=kids or None,
+                        extra=extra)
     else:
         o = obj(p["name"], position=p["position"], children=kids or None)
     return o
@@ -214,8 +218,6 @@ def headlight_show():
         ("Flare_HeadR", (0.74, 0.66, 2.02), [0.85, 0.93, 1.0], True),
         ("Flare_InnerL", (-0.55, 0.62, 2.08), [0.7, 0.85, 1.0], False),
         ("Flare_InnerR", (0.55, 0.62, 2.08), [0.7, 0.85, 1.0], False),
-        ("Flare_TailL", (-0.68, 0.74, -2.14), [1.0, 0.12, 0.06], False),
-        ("Flare_TailR", (0.68, 0.74, -2.14), [1.0, 0.12, 0.06], False),
     ]
     kids = []
     for name, pos, color, spot in flares:
@@ -225,7 +227,7 @@ def headlight_show():
                               spotAngle=55.0))
         kids.append(obj(name, position=pos, rotation=(14, 0, 0), components=comps))
     return obj("Headlight Show", components=[
-        comp("LightFlare", children=[f"Headlight Show/{f[0]}" for f in flares], sizeMultiply=7.0),
+        comp("LightFlare", children=[f"Headlight Show/{f[0]}" for f in flares], sizeMultiply=4.0),
     ], children=kids)
 
 
