@@ -12,6 +12,8 @@ shoot() {  # timeline, frame, picture
   echo "docs/pictures/$3.png"
 }
 shoot showroom_wave 108 showroom_wave
-shoot exploded_view 170 exploded_view
+shoot exploded_view 190 exploded_view
 shoot light_show 170 light_show
 shoot left_flank 180 left_flank
+python3 content/tools/shrink_png.py docs/pictures/showroom_wave.png docs/pictures/exploded_view.png \
+  docs/pictures/light_show.png docs/pictures/left_flank.png

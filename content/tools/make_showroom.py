@@ -60,12 +60,10 @@ STAYS = ("Chassis", "Engine_", "Interior_Seat", "Interior_Dash", "Interior_Steer
 CALLOUTS = [
     ("Billboard_Engine", "Engine_Intake", (0.0, 0.12, 0.0)),
     ("Billboard_Front_Light", "Light_HeadL", (0.0, 0.05, 0.05)),
-    ("Billboard_Tail_Light", "Light_TailR", (0.0, 0.05, -0.05)),
     ("Billboard_Wheel", "FL", (0.0, 0.2, 0.0)),
-    ("Billboard_Brake_Disc", "Brake_RL", (0.0, 0.15, 0.0)),
+    ("Billboard_Brake_Disc", "Brake_RL", (0.0, 0.38, 0.0)),
     ("Billboard_Seats", "Interior_SeatR", (0.0, 0.3, 0.0)),
-    ("Billboard_Steering_Wheel", "Interior_SteeringWheel", (0.0, 0.12, 0.0)),
-    ("Billboard_Exhaust", "Exhaust_L", (0.0, 0.05, -0.1)),
+    ("Billboard_Exhaust", "Exhaust_R", (0.0, 0.0, -0.1)),
 ]
 
 HOLO = [0.35, 0.85, 1.0]
@@ -214,10 +212,10 @@ def car():
 def headlight_show():
     """The lens flares of the light show, at the lamps' places (their on positions)."""
     flares = [
-        ("Flare_HeadL", (-0.74, 0.66, 2.02), [0.85, 0.93, 1.0], True),
-        ("Flare_HeadR", (0.74, 0.66, 2.02), [0.85, 0.93, 1.0], True),
-        ("Flare_InnerL", (-0.55, 0.62, 2.08), [0.7, 0.85, 1.0], False),
-        ("Flare_InnerR", (0.55, 0.62, 2.08), [0.7, 0.85, 1.0], False),
+        ("Flare_HeadL", (-0.72, 0.67, 2.16), [0.85, 0.93, 1.0], True),
+        ("Flare_HeadR", (0.72, 0.67, 2.16), [0.85, 0.93, 1.0], True),
+        ("Flare_InnerL", (-0.52, 0.62, 2.22), [0.7, 0.85, 1.0], False),
+        ("Flare_InnerR", (0.52, 0.62, 2.22), [0.7, 0.85, 1.0], False),
     ]
     kids = []
     for name, pos, color, spot in flares:
@@ -227,7 +225,7 @@ def headlight_show():
                               spotAngle=55.0))
         kids.append(obj(name, position=pos, rotation=(14, 0, 0), components=comps))
     return obj("Headlight Show", components=[
-        comp("LightFlare", children=[f"Headlight Show/{f[0]}" for f in flares], sizeMultiply=4.0),
+        comp("LightFlare", children=[f"Headlight Show/{f[0]}" for f in flares], sizeMultiply=5.5),
     ], children=kids)
 
 
@@ -503,12 +501,12 @@ def callout_template():
                                         raycastTarget=False)]),
             obj("Stem", components=[rect((0, 0), (0, 0), (0.5, 0), (0, 8), (2, 40)),
                                     comp("Image", color=[0.45, 0.9, 1.0, 0.9], raycastTarget=False)]),
-            obj("Box", components=[rect((0, 0), (0, 0), (0, 0), (-8, 48), (250, 40)),
+            obj("Box", components=[rect((0, 0), (0, 0), (0, 0), (-8, 48), (176, 36)),
                                    comp("Image", color=[0.02, 0.04, 0.07, 0.78], raycastTarget=False)]),
-            obj("Accent", components=[rect((0, 0), (0, 0), (0, 0), (-8, 48), (4, 40)),
+            obj("Accent", components=[rect((0, 0), (0, 0), (0, 0), (-8, 48), (4, 36)),
                                       comp("Image", color=[0.45, 0.9, 1.0, 1], raycastTarget=False)]),
-            obj("Label", components=[rect((0, 0), (0, 0), (0, 0), (6, 52), (236, 32)),
-                                     text("", 22, [0.92, 0.97, 1.0, 1], "MiddleLeft")]),
+            obj("Label", components=[rect((0, 0), (0, 0), (0, 0), (4, 50), (164, 32)),
+                                     text("", 20, [0.92, 0.97, 1.0, 1], "MiddleLeft")]),
         ]),
     ])
 
