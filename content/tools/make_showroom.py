@@ -174,15 +174,17 @@ def read_model():
     return [build(c) for c in root["children"]]
 
 
-def part_object(p):
-    kids = [part_object(c) for c in p["children"]]
+def part_object(p, collider):
+    kids = [part_object(c, collider) for c in p["children"]]
     for name, parent, offset in CALLOUTS:
         if parent == p["name"]:
             kids.append(obj(name, position=offset))
     if "mesh" in p:
-        # Every part stops the pointer's and the paint's rays where it is seen;
-        # the paint panels get their colliders from the body paint at run time.
-        extra = [] if p["name"].startswith("Body") else [comp("MeshCollider")]
+        # The parts that stay in the exploded view stop the pointer's and the
+        # paint's rays where they are seen; the paint panels get their colliders
+        # from the body paint at run time. The rest of the shell has none: a
+        # mesh collider is rebuilt at every step of a scale tween.
+        extra = [comp("MeshCollider")] if collider else []
         o = mesh_object(p["name"], p["mesh"], p["materials"], position=p["position"], children=kids or None,
                         extra=extra)
     else:
@@ -205,8 +207,8 @@ def car():
         comp("BillBoardEngine", billBoardTfs=targets),
     ], children=[
         obj("Shell", components=[comp("Explode", distance=1.6, offsetAxis=[1.0, 0.7, 0.55])],
-            children=[part_object(p) for p in shell]),
-    ] + [part_object(p) for p in stays])
+            children=[part_object(p, False) for p in shell]),
+    ] + [part_object(p, True) for p in stays])
 
 
 def headlight_show():
