@@ -263,6 +263,7 @@ def label(name, x, y, text, height, anchor, color=None):
 
 
 def dimension_ticks(prefix, points, horizontal, length=0.16):
+    """Short bars that end a dimension line."""
     return [bar(f"{prefix}{i}", x, y, length, 0.01, horizontal) for i, (x, y) in enumerate(points)]
 
 
@@ -310,7 +311,8 @@ def spec_panels():
         bar("Lamp Head", 1.97, 1.35, 0.7, 0.01, True),
         bar("Height Line", -2.45, 0.0, 1.25, 0.012, False),
         *dimension_ticks("Height Tick", [(-2.53, 0.0), (-2.53, 1.25)], True),
-        bar("Width Line", -1.2, 0.03, 1.9, 0.012, True),
+        bar("Wheelbase Line", -1.3, 0.03, 2.65, 0.012, True),
+        *dimension_ticks("Wheelbase Tick", [(-1.3, 0.0), (1.35, 0.0)], False, length=0.1),
     ], rings=[
         arc("Brake Arc", wheel_x, 0.34, 0.5, 0.022, 300, 60),
         arc("Brake Arc Thin", wheel_x, 0.34, 0.57, 0.008, 345, 72),
@@ -320,7 +322,7 @@ def spec_panels():
         label("Brake Detail", wheel_x - 1.35, 1.82, "6-piston calipers  410 mm discs", 0.075, "UpperLeft"),
         label("Lamp Title", 2.05, 1.39, "LED MATRIX", 0.11, "LowerLeft"),
         label("Height", -2.62, 0.62, "HEIGHT\n1 250 mm", 0.085, "MiddleRight"),
-        label("Width", -0.25, 0.07, "WIDTH  1 900 mm", 0.085, "LowerCenter"),
+        label("Wheelbase", 0.025, 0.07, "WHEELBASE  2 650 mm", 0.085, "LowerCenter"),
     ])
     return obj("Spec Panels", components=[
         comp("MeshAnimManager", leftRoot="Spec Panels/Left Group", rightRoot="Spec Panels/Right Group"),
