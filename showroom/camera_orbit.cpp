@@ -9,8 +9,8 @@
 
 using engine::Vec3;
 
-CameraParameter::CameraParameter(bool limitXAngle, float minXAngle, float maxXAngle, bool limitYAngle,
-                                 float minYAngle, float maxYAngle, float orbitSensitive, float mouseMoveRotio)
+CameraParameter::CameraParameter(bool limitXAngle, float minXAngle, float maxXAngle, bool limitYAngle, float minYAngle,
+                                 float maxYAngle, float orbitSensitive, float mouseMoveRotio)
     : limitXAngle(limitXAngle),
       minXAngle(minXAngle),
       maxXAngle(maxXAngle),

@@ -17,14 +17,14 @@
 
 /// Limits and sensitivities of the orbit; a value record.
 struct CameraParameter {
-  bool limitXAngle = false;    // clamp the pitch target to minXAngle..maxXAngle
-  float minXAngle = 0;         // degrees
-  float maxXAngle = 0;         // degrees
-  bool limitYAngle = false;    // clamp the yaw target to minYAngle..maxYAngle
-  float minYAngle = 0;         // degrees
-  float maxYAngle = 0;         // degrees
-  float orbitSensitive = 0;    // smoothing rate of the rotation, per second of the fixed step
-  float mouseMoveRotio = 0;    // drag sensitivity, degrees per pixel
+  bool limitXAngle = false;  // clamp the pitch target to minXAngle..maxXAngle
+  float minXAngle = 0;       // degrees
+  float maxXAngle = 0;       // degrees
+  bool limitYAngle = false;  // clamp the yaw target to minYAngle..maxYAngle
+  float minYAngle = 0;       // degrees
+  float maxYAngle = 0;       // degrees
+  float orbitSensitive = 0;  // smoothing rate of the rotation, per second of the fixed step
+  float mouseMoveRotio = 0;  // drag sensitivity, degrees per pixel
 
   CameraParameter() = default;
   CameraParameter(bool limitXAngle, float minXAngle, float maxXAngle, bool limitYAngle, float minYAngle,
@@ -74,8 +74,8 @@ class CameraOrbit : public engine::Behaviour {
   engine::Quat originalRotate;  // the pivot's world rotation on the first frame
 
  public:
-  std::vector<float> yMinAngles;   // lower bounds of the trigger ranges, degrees
-  std::vector<float> yMaxAngles;   // upper bounds, same length as yMinAngles
+  std::vector<float> yMinAngles;    // lower bounds of the trigger ranges, degrees
+  std::vector<float> yMaxAngles;    // upper bounds, same length as yMinAngles
   std::vector<bool> isAlreadyFire;  // per range: the yaw is inside it; made on the first frame
 
   void OnFirstFrame() override;

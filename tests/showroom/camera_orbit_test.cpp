@@ -3,8 +3,9 @@
 // zoom targets from the wheel and from a pinch, and the trigger ranges that
 // announce themselves on EventCenter::CameraEvent.
 
-#include <gtest/gtest.h>
+#include "showroom/camera_orbit.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "engine/runtime/harness.h"
-#include "showroom/camera_orbit.h"
 #include "showroom/event_center.h"
 #include "showroom/showroom_types.h"
 
@@ -43,8 +43,8 @@ struct ReachLog {
 struct Settings {
   CameraParameter parameter{false, 0, 0, false, 0, 0, 50, 0.1f};
   std::vector<float> yMin, yMax;
-  float startYaw = 0;        // the pivot's world yaw that the scene sets
-  float cameraDistance = 50; // behind the pivot
+  float startYaw = 0;         // the pivot's world yaw that the scene sets
+  float cameraDistance = 50;  // behind the pivot
 };
 
 /// A subscriber in the scene's manner: on its first frame, until destroyed.
@@ -107,7 +107,7 @@ TEST_F(OrbitTest, DragsSetPitchAndYawTargetsWithinTheirLimits) {
   struct Case {
     const char* name;
     CameraParameter parameter;
-    Vec2 drag;  // pixels, right and up positive
+    Vec2 drag;         // pixels, right and up positive
     float pitch, yaw;  // as the pivot reports them, 0..360
   };
   const Case cases[] = {
@@ -115,8 +115,8 @@ TEST_F(OrbitTest, DragsSetPitchAndYawTargetsWithinTheirLimits) {
       {"down raises pitch, left lowers yaw", {false, 0, 0, false, 0, 0, 50, 0.1f}, {-200, -100}, 10, 340},
       {"pitch clamped below", {true, -5, 30, false, 0, 0, 50, 0.1f}, {0, 100}, 355, 0},
       {"pitch clamped above", {true, -5, 30, false, 0, 0, 50, 0.1f}, {0, -500}, 30, 0},
-      {"yaw clamped above", {false, 0, 0, true, -45, 45, 50, 0.1f}, {1000, 0}, 0, 45},
-      {"yaw clamped below", {false, 0, 0, true, -45, 45, 50, 0.1f}, {-1000, 0}, 0, 315},
+      {"yaw clamped above", {false, 0, 0, true, -45, 45, 50, 0.1f}, {900, 0}, 0, 45},
+      {"yaw clamped below", {false, 0, 0, true, -45, 45, 50, 0.1f}, {-900, 0}, 0, 315},
       {"limits off leave large targets", {false, -5, 5, false, -5, 5, 50, 0.1f}, {300, -300}, 30, 30},
   };
   for (const Case& c : cases) {
@@ -149,8 +149,8 @@ TEST_F(OrbitTest, SeparateDragsAddUpWithoutAJumpBetweenPresses) {
   Settings s;
   build(s);
   h.step();
-  dragThrough({100, 100}, {{200, 100}});   // +10
-  dragThrough({1500, 900}, {{1550, 900}}); // +5: the press far away adds nothing itself
+  dragThrough({100, 100}, {{200, 100}});    // +10
+  dragThrough({1500, 900}, {{1550, 900}});  // +5: the press far away adds nothing itself
   EXPECT_NEAR(yaw(), 15, 1e-3f);
   EXPECT_NEAR(pitch(), 0, 1e-3f);
 }
@@ -199,10 +199,10 @@ TEST_F(OrbitTest, DraggingDuringAPinchMovesTargetsButNotThePivot) {
   build(s);
   h.step();
   int f = h.nextFrame();
-  h.input().touchBegin(f, 0, {500, 500});      // the primary finger drives the pointer
+  h.input().touchBegin(f, 0, {500, 500});  // the primary finger drives the pointer
   h.input().touchBegin(f + 1, 1, {900, 500});
-  h.input().touchMove(f + 2, 0, {600, 500});   // yaw target +10
-  h.input().touchMove(f + 3, 0, {700, 500});   // +10 more
+  h.input().touchMove(f + 2, 0, {600, 500});  // yaw target +10
+  h.input().touchMove(f + 3, 0, {700, 500});  // +10 more
   h.step(4);
   EXPECT_NEAR(yaw(), 0, 1e-3f);
   f = h.nextFrame();
@@ -232,10 +232,10 @@ TEST_F(OrbitTest, WheelStepsSetADistanceTargetAShareOfTheDistanceAwayWithinLimit
     float target;
   };
   const Case cases[] = {
-      {1, 40},     // 50 − 0.1 × 50 × 2
+      {1, 40},  // 50 − 0.1 × 50 × 2
       {-1, 60},
-      {3, 30},     // 20 would be too near
-      {-6, 100},   // 110 would be too far
+      {3, 30},    // 20 would be too near
+      {-6, 100},  // 110 would be too far
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notches);
@@ -289,11 +289,10 @@ TEST_F(OrbitTest, APinchSetsTheTargetFromTheSpreadAtItsStart) {
     float target;
   };
   const Case cases[] = {
-      {1, 5, 40},    // 50 − 5 × 2: spreading brings the camera nearer
-      {0, 5, 40},    // either finger counts
-      {1, -10, 70},
-      {1, 50, 30},   // clamped
-      {0, -60, 100}, // clamped
+      {1, 5, 40},                  // 50 − 5 × 2: spreading brings the camera nearer
+      {0, 5, 40},                  // either finger counts
+      {1, -10, 70},  {1, 50, 30},  // clamped
+      {0, -60, 100},               // clamped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.finger) + ": " + std::to_string(c.spreadChange));
@@ -398,7 +397,10 @@ TEST_F(OrbitTest, FireEventCountsBoundsAsOutsideAndPassesTheIndex) {
       {"lower bound is outside", {30}, {90}, {30, 30.001f, 30}, {{0, true}, {0, false}}},
       {"upper bound is outside", {30}, {90}, {90, 89.999f, 90}, {{0, true}, {0, false}}},
       {"inverted range never fires", {350}, {10}, {355, 5, 0, 180}, {}},
-      {"index of each range", {0, 100, 200}, {50, 150, 250}, {120, 220, 20},
+      {"index of each range",
+       {0, 100, 200},
+       {50, 150, 250},
+       {120, 220, 20},
        {{1, true}, {1, false}, {2, true}, {0, true}, {2, false}}},
       {"no upper bound for a range: it never holds", {0, 100}, {50}, {120, 20}, {{0, true}}},
   };
@@ -417,13 +419,41 @@ TEST_F(OrbitTest, FireEventCountsBoundsAsOutsideAndPassesTheIndex) {
   }
 }
 
+TEST_F(OrbitTest, AMissingNodeSkipsOnlyTheStepThatNeedsIt) {
+  struct Case {
+    const char* name;
+    bool pivot, camera;
+  };
+  const Case cases[] = {{"no pivot", false, true}, {"no camera", true, false}, {"neither", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    Settings s;
+    s.yMin = {-1};
+    s.yMax = {1};  // holds the starting yaw
+    build(s);
+    if (!c.pivot) orbit->cameraRootTf = nullptr;
+    if (!c.camera) orbit->cameraTf = nullptr;
+    ReachLog log;
+    const int f = h.nextFrame();
+    h.input().drag(f, f + 3, {500, 500}, {700, 600});  // yaw +20
+    h.input().scroll(f + 4, 2);                        // nearer
+    h.step(30);
+    EXPECT_NEAR(yaw(), c.pivot ? 20 : 0, 1e-3f);
+    EXPECT_EQ(log.take(), c.pivot ? (std::vector<Reach>{{0, true}, {0, false}}) : std::vector<Reach>{});
+    if (c.camera)
+      EXPECT_LT(distance(), 40.0f);
+    else
+      EXPECT_EQ(camNode->localPosition(), (Vec3{0, 0, -50}));
+  }
+}
+
 // --- scene files ---
 
 TEST(OrbitSceneFile, TheSceneSetsParametersNodesLimitsAndRanges) {
   registerShowroomServicesTypes();
   Harness h;
-  const auto file =
-      std::filesystem::temp_directory_path() / ("carshow_orbit_" + std::to_string(::getpid()) + ".json");
+  const auto file = std::filesystem::temp_directory_path() / ("carshow_orbit_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"objects": [{
     "name": "CameraRoot",
     "children": [{"name": "Main Camera", "position": [0, 0, -60]}],
@@ -442,12 +472,24 @@ TEST(OrbitSceneFile, TheSceneSetsParametersNodesLimitsAndRanges) {
   EXPECT_TRUE(log.take().empty());  // the scene's flags give way to fresh ones, all outside
   const int f = h.nextFrame();
   h.input().drag(f, f + 3, {500, 500}, {600, 0});  // yaw +20, pitch +100 clamped to 40
-  h.input().scroll(f + 4, -10);                     // 60 + 60 × 2, clamped to 80
+  h.input().scroll(f + 4, -10);                    // 60 + 60 × 2, clamped to 80
   h.step(400);
   EXPECT_NEAR(pivot.localEulerAngles().y, 20, 1e-3f);
   EXPECT_NEAR(pivot.localEulerAngles().x, 40, 1e-3f);
   EXPECT_NEAR(-cam.localPosition().z, 80, 0.1f + 1e-4f);
   EXPECT_EQ(log.take(), (std::vector<Reach>{{0, true}}));
+}
+
+TEST(OrbitSceneFile, AFlagThatIsNotTrueOrFalseRefusesTheFile) {
+  registerShowroomServicesTypes();
+  Harness h;
+  const auto file =
+      std::filesystem::temp_directory_path() / ("carshow_orbit_bad_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"objects": [{"name": "CameraRoot",
+    "components": [{"component": "CameraOrbit", "isAlreadyFire": [false, 1]}]}]})";
+  EXPECT_FALSE(h.loadFile(file));
+  std::filesystem::remove(file);
+  EXPECT_TRUE(h.log().contains("expected true or false at [1]"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // timed UI lock (with real clicks on a UI button), the pointer relay, the
 // active canvas size, the global cube maps and the exit button.
 
+#include "showroom/scene_services.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,6 @@
 #include "engine/runtime/harness.h"
 #include "engine/ui/ui.h"
 #include "showroom/event_trigger_listener.h"
-#include "showroom/scene_services.h"
 
 using namespace engine;
 
@@ -125,9 +126,8 @@ class SoundManagerTest : public ::testing::Test {
 
 TEST_F(SoundManagerTest, EachOperationPlaysItsClipThroughTheOneSource) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"PlayLightOpen", "lightOpen"},   {"PlayLightClose", "lightClose"},
-      {"PlayExplode", "explode"},       {"PlayColorWheelShow", "colorWheel"},
-      {"PlayCarColorChange", "carColorChange"},
+      {"PlayLightOpen", "lightOpen"},       {"PlayLightClose", "lightClose"},         {"PlayExplode", "explode"},
+      {"PlayColorWheelShow", "colorWheel"}, {"PlayCarColorChange", "carColorChange"},
   };
   for (const auto& [operation, clipName] : cases) {
     SCOPED_TRACE(operation);
@@ -273,8 +273,8 @@ TEST_F(EventTriggerListenerTest, EachPointerEventReachesItsList) {
   clickAt({150, 150});
   h.input().mouseMove(h.nextFrame(), {900, 900});
   h.step();
-  EXPECT_EQ(calls, (std::vector<std::string>{"enter:Panel@150", "down:Panel@150", "up:Panel@150",
-                                             "click:Panel@150", "exit:Panel@900"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter:Panel@150", "down:Panel@150", "up:Panel@150", "click:Panel@150",
+                                             "exit:Panel@900"}));
 }
 
 TEST_F(EventTriggerListenerTest, HandlerAppendedDuringAClickRunsFromTheNextClick) {
@@ -334,7 +334,7 @@ TEST(ScreenResizeTest, ActiveSizeFollowsReferenceHeightAndScreenAspect) {
   const Case cases[] = {
       {2400, 1080, 1080, 2400, 1080},
       {1920, 1200, 1080, 1728, 1080},
-      {1080, 2400, 1080, 486, 1080},  // 1080 x 0.45, truncated
+      {1080, 2400, 1080, 486, 1080},    // 1080 x 0.45, truncated
       {1920, 1080, 720.7f, 1280, 720},  // the reference height is truncated too
   };
   for (const Case& c : cases) {
