@@ -232,6 +232,16 @@ TEST_F(Anim, PlayBackwardCallsBackOnceWhenTheLastNodeHasShrunk) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Anim, PlayBackwardCallsBackOnTheLastNodeStillThere) {
+  scene().destroy(nodes[2]->object());  // a swatch removed from the scene
+  h->step();
+  ASSERT_FALSE(nodes[2]);
+  int calls = 0;
+  animator->PlayBackward(nodes, [&] { ++calls; });
+  h->stepSeconds(0.5f);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(Anim, PlayBackwardWithNoNodesNeverCallsBack) {
   int calls = 0;
   animator->PlayBackward({}, [&] { ++calls; });
