@@ -229,6 +229,29 @@ TEST_F(Callouts, HidingStopsThePinningAtOnceAndShowingResumesIt) {
   EXPECT_NEAR(rect.anchoredPosition().y, 200, 0.05f);
 }
 
+// A second target list makes new callouts beside the old ones, which stay
+// where they are and no longer answer a show.
+TEST_F(Callouts, ASecondTargetListAddsCalloutsAndDrivesOnlyThose) {
+  build({{"Billboard_Engine", {0, 0, 10}}, {"Billboard_Seat", {1, 0, 10}}});
+  SceneObject& mirror = h.scene().createObject("Billboard_Mirror");
+  mirror.node().setPosition({-1, 1, 10});
+  BillBoardEvent::RaiseSetBillBoardTarget({&mirror.node()});
+  h.step();
+  const auto callouts = items();
+  ASSERT_EQ(callouts.size(), 3u);
+  EXPECT_EQ(callouts[2]->uiText->text, "Mirror");
+
+  BillBoardEvent::RaiseShowBillBoard(true);
+  h.stepSeconds(1.05f);
+  EXPECT_FALSE(callouts[0]->object().activeSelf());
+  EXPECT_FALSE(callouts[1]->object().activeSelf());
+  EXPECT_TRUE(callouts[2]->object().activeSelf());
+  EXPECT_FLOAT_EQ(alphaOf(callouts[2]), 1);
+  const Vec3 screen = camera->worldToScreenPoint({-1, 1, 10});
+  EXPECT_NEAR(rectOf(callouts[2]).anchoredPosition().x, screen.x, 0.05f);
+  EXPECT_NEAR(rectOf(callouts[2]).anchoredPosition().y, screen.y, 0.05f);
+}
+
 TEST_F(Callouts, EmptyTargetListMakesNoCalloutsAndShowDoesNothing) {
   build({});
   EXPECT_TRUE(items().empty());
