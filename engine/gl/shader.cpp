@@ -23,12 +23,12 @@ std::string programLog(GLuint program) {
     return log;
 }
 
-GLuint compileStage(GLenum stage, std::string_view source, std::string& error) {
+GLuint compileStage(GLenum stage, std::string_view header, std::string_view source, std::string& error) {
     const GLuint shader = glCreateShader(stage);
     // Two strings rather than one concatenation: the version line stays first
     // and the driver's line numbers are off by exactly one.
-    const GLchar* parts[2] = {kGlslHeader.data(), source.data()};
-    const GLint lengths[2] = {static_cast<GLint>(kGlslHeader.size()), static_cast<GLint>(source.size())};
+    const GLchar* parts[2] = {header.data(), source.data()};
+    const GLint lengths[2] = {static_cast<GLint>(header.size()), static_cast<GLint>(source.size())};
     glShaderSource(shader, 2, parts, lengths);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -45,10 +45,10 @@ GLuint compileStage(GLenum stage, std::string_view source, std::string& error) {
 }  // namespace
 
 std::optional<Shader> Shader::compile(std::string_view vertexSource, std::string_view fragmentSource,
-                                      std::string& error) {
-    const GLuint vs = compileStage(GL_VERTEX_SHADER, vertexSource, error);
+                                      std::string& error, std::string_view header) {
+    const GLuint vs = compileStage(GL_VERTEX_SHADER, header, vertexSource, error);
     if (vs == 0) return std::nullopt;
-    const GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragmentSource, error);
+    const GLuint fs = compileStage(GL_FRAGMENT_SHADER, header, fragmentSource, error);
     if (fs == 0) {
         glDeleteShader(vs);
         return std::nullopt;

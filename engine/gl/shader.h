@@ -17,9 +17,10 @@ namespace engine::gl {
 class Shader {
 public:
     /// Compiles and links. On failure returns nothing and puts the stage name
-    /// and the driver's info log in `error`.
+    /// and the driver's info log in `error`. `header` is the version line
+    /// (and, for GLES, default precisions) put before both sources.
     static std::optional<Shader> compile(std::string_view vertexSource, std::string_view fragmentSource,
-                                         std::string& error);
+                                         std::string& error, std::string_view header = kGlslHeader);
 
     Shader(Shader&& other) noexcept;
     Shader& operator=(Shader&& other) noexcept;

@@ -37,11 +37,7 @@ void FlareRenderer::updateVisibility(float seconds) {
 void FlareRenderer::draw(RenderContext& context, const Camera& camera, const Mat4& viewProj, float aspect,
                          RenderStats& stats) {
   const int mask = camera.cullingMask;
-  struct Sprite {
-    GLuint texture;
-    int first;
-  };
-  std::vector<Sprite> sprites;
+  sprites_.clear();
   vertices_.clear();
   for (const LensFlare* f : LensFlare::all()) {
     if (!f->isActiveAndEnabled() || f->visibility <= 0 || f->brightness <= 0) continue;
@@ -59,7 +55,7 @@ void FlareRenderer::draw(RenderContext& context, const Camera& camera, const Mat
       vertices_.push_back({clip.x + dx, clip.y + dy, clip.z, clip.w, u, v, c.r * strength, c.g * strength,
                            c.b * strength, c.a});
     };
-    sprites.push_back({tex->id(), static_cast<int>(vertices_.size())});
+    sprites_.push_back({tex->id(), static_cast<int>(vertices_.size())});
     put(-halfW, -halfH, 0, 0);
     put(-halfW, halfH, 0, 1);
     put(halfW, halfH, 1, 1);
@@ -67,7 +63,7 @@ void FlareRenderer::draw(RenderContext& context, const Camera& camera, const Mat
     put(halfW, halfH, 1, 1);
     put(halfW, -halfH, 1, 0);
   }
-  if (sprites.empty()) return;
+  if (sprites_.empty()) return;
   const std::size_t bytes = vertices_.size() * sizeof(Vertex);
   if (bytes > buffer_->size()) buffer_->reallocate(nullptr, std::max(bytes, buffer_->size() * 2));
   buffer_->update(0, vertices_.data(), bytes);
@@ -77,7 +73,7 @@ void FlareRenderer::draw(RenderContext& context, const Camera& camera, const Mat
   state.setBlend(BlendMode::Additive);
   state.setDepthWrite(false);
   state.setCull(CullMode::None);
-  for (const Sprite& s : sprites) {
+  for (const Sprite& s : sprites_) {
     state.bindTexture2D(kUnitMain, s.texture);
     vao_.draw(GL_TRIANGLES, 6, s.first);
     ++stats.drawCalls;

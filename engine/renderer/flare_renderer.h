@@ -39,9 +39,14 @@ class FlareRenderer {
     float u, v;
     float r, g, b, a;
   };
+  struct Sprite {
+    GLuint texture;
+    int first;  // vertex
+  };
   gl::VertexArray vao_;
   std::optional<gl::Buffer> buffer_;
   std::vector<Vertex> vertices_;
+  std::vector<Sprite> sprites_;
 };
 
 }  // namespace engine::render

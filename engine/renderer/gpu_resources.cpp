@@ -12,6 +12,12 @@ namespace engine::render {
 
 static_assert(sizeof(Vec3) == 12 && sizeof(Vec2) == 8 && sizeof(Color) == 16, "vertex streams upload as packed floats");
 
+namespace {
+std::uint32_t generation = 0;
+}
+std::uint32_t textureGeneration() { return generation; }
+void bumpTextureGeneration() { ++generation; }
+
 // ---- RenderTarget ----
 
 RenderTarget::RenderTarget(RenderTarget&& other) noexcept
@@ -40,6 +46,7 @@ bool RenderTarget::ensure(int width, int height) {
   release();
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glActiveTexture(GL_TEXTURE0 + kUnitUpload);
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -67,6 +74,7 @@ bool RenderTarget::ensure(int width, int height) {
 }
 
 void RenderTarget::release() {
+  if (fbo_ != 0 || color_ != 0 || depth_ != 0) bumpTextureGeneration();
   if (fbo_ != 0) glDeleteFramebuffers(1, &fbo_);
   if (color_ != 0) glDeleteTextures(1, &color_);
   if (depth_ != 0) glDeleteTextures(1, &depth_);
@@ -199,6 +207,8 @@ GpuTexture* GpuResources::create(TextureBase& t, std::weak_ptr<TextureBase> aliv
 bool GpuResources::refresh(GpuTexture& g, TextureBase& t) {
   if (g.version == t.version() && g.id() != 0) return true;
   if (g.version == t.version()) return false;  // known to be empty
+  glActiveTexture(GL_TEXTURE0 + kUnitUpload);
+  bumpTextureGeneration();
   g.version = t.version();
   t.gpuVersion = t.version();
   ++counters_.textureUploads;
@@ -264,6 +274,7 @@ bool GpuResources::refresh(GpuTexture& g, TextureBase& t) {
 }
 
 void GpuResources::collectGarbage() {
+  bumpTextureGeneration();
   std::erase_if(meshes_, [](const std::unique_ptr<GpuMesh>& g) {
     auto m = g->alive.lock();
     return !m || m->gpu != g.get();

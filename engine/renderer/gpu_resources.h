@@ -19,6 +19,12 @@
 
 namespace engine::render {
 
+/// Bumped whenever the renderer may have deleted or recreated a GL texture:
+/// a freed name can come back for another texture, so a cached binding of
+/// that name no longer says what the unit holds.
+std::uint32_t textureGeneration();
+void bumpTextureGeneration();
+
 /// A framebuffer whose colour and depth are both textures (post effects sample
 /// the depth; cameras draw into RenderTextures through it). Move-only.
 class RenderTarget {

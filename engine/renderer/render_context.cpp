@@ -98,10 +98,12 @@ void GlStateCache::setCull(CullMode mode) {
 
 void GlStateCache::bindTexture2D(int unit, GLuint texture) {
   const auto u = static_cast<std::size_t>(unit);
+  if (generation_ != textureGeneration()) texturesKnown_ = false;
   if (u < textures_.size() && texturesKnown_ && textures_[u] == texture) return;
   if (!texturesKnown_) {
     textures_.fill(~0u);
     texturesKnown_ = true;
+    generation_ = textureGeneration();
   }
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
   glBindTexture(GL_TEXTURE_2D, texture);

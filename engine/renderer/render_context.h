@@ -58,6 +58,7 @@ class GlStateCache {
   int cull_ = -1;
   std::array<GLuint, 4> textures_{};
   bool texturesKnown_ = false;
+  std::uint32_t generation_ = 0;  // textureGeneration() when textures_ was last right
 };
 
 struct RenderContext {

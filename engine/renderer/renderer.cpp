@@ -73,6 +73,12 @@ std::uint32_t nextRendererId() {
   return ++next;
 }
 
+// Screenshots stay served while any renderer lives, not just the newest.
+int& liveRenderers() {
+  static int count = 0;
+  return count;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::create(GlContext& context, std::string& error) {
@@ -94,12 +100,13 @@ std::unique_ptr<Renderer> Renderer::create(GlContext& context, std::string& erro
     error = "renderer: GL errors while setting up: " + failed;
     return nullptr;
   }
+  ++liveRenderers();
   ScreenCapture::setServed(true);
   return r;
 }
 
 Renderer::~Renderer() {
-  if (impl_) ScreenCapture::setServed(false);
+  if (impl_ && --liveRenderers() == 0) ScreenCapture::setServed(false);
 }
 
 void Renderer::draw() {

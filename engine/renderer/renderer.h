@@ -24,7 +24,13 @@
 // Culling: camera culling mask against the object's layer, and the world bounds
 // against the view frustum. Lighting: ambient, the brightest enabled directional
 // light and up to 8 point or spot lights (nearest to the camera first), fog as
-// RenderSettings says.
+// RenderSettings says; shiny surfaces reflect the global cube maps "_CubeMap"
+// (sharp) and "_CubeMapBlur" (diffuse) when they are set.
+//
+// Parts (engine/renderer/): SceneRenderer draws one camera (with SceneLighting,
+// TextMeshBatch, FlareRenderer, PostProcessor), UiRenderer the canvases,
+// GpuResources keeps the GPU copies, shader_library holds the GLSL (written once
+// for GL 3.3 core and GLES 3.0; only the version header differs).
 
 #include <cstdint>
 #include <memory>

@@ -486,13 +486,14 @@ ProgramKind programForShader(std::string_view shaderName) {
   return ProgramKind::Standard;
 }
 
-std::optional<std::array<std::optional<Program>, kProgramCount>> compilePrograms(std::string& error) {
+std::optional<std::array<std::optional<Program>, kProgramCount>> compilePrograms(std::string& error,
+                                                                                std::string_view header) {
   std::array<std::optional<Program>, kProgramCount> programs;
   for (int i = 0; i < kProgramCount; ++i) {
     const auto kind = static_cast<ProgramKind>(i);
     const Source src = sourceOf(kind);
     std::string why;
-    auto shader = gl::Shader::compile(src.vs, src.fs, why);
+    auto shader = gl::Shader::compile(src.vs, src.fs, why, header);
     if (!shader) {
       error = std::string("shader ") + nameOf(kind) + ": " + why;
       return std::nullopt;

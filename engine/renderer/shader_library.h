@@ -46,6 +46,8 @@ inline constexpr int kUnitMain = 0;
 inline constexpr int kUnitDepth = 1;  // post effects
 inline constexpr int kUnitCube = 4;
 inline constexpr int kUnitCubeBlur = 5;
+/// Uploads bind here, so they never disturb a unit a pass samples from.
+inline constexpr int kUnitUpload = 7;
 
 inline constexpr int kMaxPointLights = 8;
 
@@ -78,8 +80,9 @@ struct Program {
   std::uint64_t passStamp = 0;
 };
 
-/// Compiles every program. Nothing with the failing program's name and the
-/// driver's log in `error`.
-std::optional<std::array<std::optional<Program>, kProgramCount>> compilePrograms(std::string& error);
+/// Compiles every program under `header` (the GLSL version line). Nothing
+/// with the failing program's name and the driver's log in `error`.
+std::optional<std::array<std::optional<Program>, kProgramCount>> compilePrograms(
+    std::string& error, std::string_view header = gl::kGlslHeader);
 
 }  // namespace engine::render

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/log.h"
+#include "engine/renderer/shader_library.h"
 #include "engine/platform/utf8.h"
 #include "engine/scene/content_path.h"
 
@@ -51,6 +52,7 @@ FontFace* FontCache::get(std::string_view font, float pixelSize) {
   }
   gl::SamplerOptions options;
   options.wrap = gl::TextureWrap::Clamp;
+  glActiveTexture(GL_TEXTURE0 + kUnitUpload);  // leave the units passes sample from alone
   gl::Texture2D texture(atlas->atlasWidth(), atlas->atlasHeight(), atlas->alpha().data(), options,
                         gl::PixelFormat::R8);
   faces_.push_back(std::make_unique<FontFace>(FontFace{std::string(wanted), size, std::move(*atlas), std::move(texture)}));

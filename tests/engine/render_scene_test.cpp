@@ -102,6 +102,29 @@ TEST_F(RenderPaint, MidwayTheWaveHasReachedOnlyTheSideNearItsStart) {
   EXPECT_EQ(std::find(firstMain, colours.end(), 1), colours.end()) << rowText();
 }
 
+TEST_F(RenderPaint, WaveFrontIsAThinBrightLine) {
+  paint->setFloat("_WaveOffset", 4.5f);
+  const auto file = std::filesystem::temp_directory_path() / ("carshow_front_" + std::to_string(::getpid()) + ".png");
+  ScreenCapture::capture(file, 4);  // fine enough to resolve the line
+  frame();
+  std::string error;
+  const auto image = loadImage(file, error);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(image) << error;
+  const int y = image->height / 2;
+  int bright = 0, firstBright = -1, lastBright = -1;
+  for (int x = 0; x < image->width; ++x) {
+    const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4];
+    if (p[0] + p[1] + p[2] > 400) {  // both paints alone stay near 210
+      ++bright;
+      if (firstBright < 0) firstBright = x;
+      lastBright = x;
+    }
+  }
+  EXPECT_GE(bright, 1);
+  EXPECT_LE(lastBright - firstBright, 8) << "one thin line, not a band";
+}
+
 // ---- Fade: "_Transparency" ----
 
 struct TransparencyCase {
@@ -179,6 +202,18 @@ TEST_F(RenderFixture, ScreenshotThatCannotBeWrittenIsReportedNotClaimed) {
   frame();
   EXPECT_TRUE(h.log().contains("not written"));
   EXPECT_FALSE(h.log().contains("screen capture written"));
+}
+
+TEST_F(RenderFixture, ScreenshotsAreServedWhileAnyRendererLives) {
+  EXPECT_TRUE(ScreenCapture::served());
+  std::string error;
+  auto second = Renderer::create(*context_, error);
+  ASSERT_TRUE(second) << error;
+  second.reset();
+  EXPECT_TRUE(ScreenCapture::served());
+  h.runtime().removeSubsystem(*renderer_);
+  renderer_.reset();
+  EXPECT_FALSE(ScreenCapture::served());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/gl/framebuffer.h"
+#include "engine/gl/gl_common.h"
 #include "engine/platform/gl_context.h"
 #include "engine/render/camera.h"
 #include "engine/render/lighting.h"
@@ -53,6 +54,10 @@ class RenderFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Whatever the scene, drawing it must not have upset GL.
+    if (context_) {
+      EXPECT_EQ(gl::takeErrors(), "");
+    }
     if (renderer_) h.runtime().removeSubsystem(*renderer_);
     renderer_.reset();
     context_.reset();

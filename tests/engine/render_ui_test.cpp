@@ -173,5 +173,29 @@ TEST_F(RenderFixture, CanvasDrawsOverTheCamerasImage) {
   EXPECT_GT(pixel(54, 32).b, 250) << pixel(54, 32);
 }
 
+TEST_F(RenderFixture, SpriteIsTintedByTheImageColour) {
+  SceneObject& root = canvas();
+  auto* image = uiRect(root, "Icon").addComponent<UIImage>();
+  image->sprite = Texture::solid(Color{1, 1, 0, 1});  // yellow
+  image->setColor(Color::red());
+  frame();
+  EXPECT_TRUE(isRed(centre())) << centre();
+  image->setColor(Color::white());
+  frame();
+  EXPECT_GT(centre().g, 250) << centre();
+}
+
+TEST_F(RenderFixture, ScalerSizesTheCanvasToTheScreenWidth) {
+  SceneObject& root = canvas();
+  root.addComponent<CanvasScaler>()->referenceResolution = {32, 32};  // two pixels per unit on 64
+  SceneObject& box = uiRect(root, "Box", {0, 0}, {0, 0});
+  box.getComponent<UIRect>()->setPivot({0, 0});
+  box.getComponent<UIRect>()->setSizeDelta({16, 16});
+  box.addComponent<UIImage>()->setColor(Color::red());
+  frame();
+  EXPECT_TRUE(isRed(pixel(29, 29))) << pixel(29, 29);
+  EXPECT_LT(pixel(34, 34).sum(), 10) << pixel(34, 34);
+}
+
 }  // namespace
 }  // namespace rendertest
