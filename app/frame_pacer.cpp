@@ -13,8 +13,12 @@ FramePacer::Clock::duration FramePacer::waitFor(Clock::time_point frameStart, Cl
   return spent >= period ? Clock::duration::zero() : period - spent;
 }
 
-void FramePacer::pace(Clock::time_point frameStart) {
-  const auto wait = waitFor(frameStart, Clock::now(), engine::Application::targetFrameRate());
+int FramePacer::rateFor(int targetFrameRate, int fallbackFps) {
+  return targetFrameRate > 0 ? targetFrameRate : fallbackFps;
+}
+
+void FramePacer::pace(Clock::time_point frameStart, int fallbackFps) {
+  const auto wait = waitFor(frameStart, Clock::now(), rateFor(engine::Application::targetFrameRate(), fallbackFps));
   if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
 

@@ -15,8 +15,12 @@ class FramePacer {
   /// already took that long.
   static Clock::duration waitFor(Clock::time_point frameStart, Clock::time_point now, int fps);
 
-  /// Sleeps out waitFor for the engine's current target frame rate.
-  static void pace(Clock::time_point frameStart);
+  /// The rate to hold: the engine's target frame rate when one is set, else
+  /// `fallbackFps` (0: unlimited).
+  static int rateFor(int targetFrameRate, int fallbackFps);
+
+  /// Sleeps out waitFor for rateFor(the engine's target, fallbackFps).
+  static void pace(Clock::time_point frameStart, int fallbackFps);
 };
 
 }  // namespace app

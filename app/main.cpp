@@ -1,6 +1,8 @@
 // carshow: the program. Opens the first scene of the content's registry (or
 // the one named by --scene) in a window, or runs it headless.
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 
@@ -21,7 +23,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   app::registerAllTypes();
-  if (opt->headless) return app::runHeadless(app::headlessRunFrom(*opt));
-  if (!engine::GlContext::displayAvailable()) return app::runTourWithoutDisplay(*opt);
-  return app::runWindow(*opt);
+  int code = 0;
+  if (opt->headless) {
+    code = app::runHeadless(app::headlessRunFrom(*opt));
+  } else if (!engine::GlContext::displayAvailable()) {
+    code = app::runTourWithoutDisplay(*opt);
+  } else {
+    code = app::runWindow(*opt);
+  }
+  SDL_Quit();
+  return code;
 }

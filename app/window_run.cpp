@@ -72,10 +72,18 @@ int runWindow(const Options& o) {
     engine::Log::errorf("cannot draw: {}", error);
     return 1;
   }
-  // vsync can be refused by the driver; then the frame rate cap takes over.
+  // vsync can be refused by the driver; then the frame rate cap takes over,
+  // holding the display's refresh rate unless the scene sets a target, so a
+  // refused vsync does not turn into a busy loop.
   const bool vsync = SDL_GL_GetSwapInterval() != 0;
+  int fallbackFps = 0;
+  if (o.vsync && !vsync) {
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(context->window()), &mode) == 0;
+    fallbackFps = known && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  }
   engine::Log::infof("window {}x{} pixels on {}, vsync {}", context->width(), context->height(),
-                     context->rendererName(), vsync ? "on" : "off");
+                     context->rendererName(), vsync ? "on" : (o.vsync ? "refused by the driver" : "off"));
   engine::AudioOutput audio;
   engine::SdlInput input;
   syncSurface(*context, input);
@@ -89,11 +97,12 @@ int runWindow(const Options& o) {
   ShotQueue shots(o.shots, o.sizeFactor);
   CursorState cursor;
   bool fullscreen = o.fullscreen;
+  SDL_Keycode swallowKeyUp = SDLK_UNKNOWN;
   engine::Application::resetQuit();
   using Clock = FramePacer::Clock;
   auto previous = Clock::now();
   bool first = true;
-  while (true) {
+  while (!(o.framesGiven && rt.time().frameCount >= o.frames)) {
     const auto frameStart = Clock::now();
     bool closed = false;
     SDL_Event e;
@@ -106,6 +115,9 @@ int runWindow(const Options& o) {
       } else if (engine::isFullscreenToggle(e)) {
         fullscreen = !fullscreen;
         context->setFullscreen(fullscreen);
+        swallowKeyUp = e.key.keysym.sym;  // the scene never saw it go down
+      } else if (e.type == SDL_KEYUP && e.key.keysym.sym == swallowKeyUp) {
+        swallowKeyUp = SDLK_UNKNOWN;
       } else {
         input.handle(e);
       }
@@ -123,8 +135,7 @@ int runWindow(const Options& o) {
     cursor.apply(rt.input(), input);
 
     if (engine::Application::quitRequested()) break;
-    if (o.framesGiven && rt.time().frameCount >= o.frames) break;
-    if (!vsync) FramePacer::pace(frameStart);
+    if (!vsync) FramePacer::pace(frameStart, fallbackFps);
     // A minimised window swaps without waiting for the display: idle instead
     // of spinning until something happens to it.
     if ((SDL_GetWindowFlags(context->window()) & SDL_WINDOW_MINIMIZED) != 0) SDL_WaitEventTimeout(nullptr, 100);

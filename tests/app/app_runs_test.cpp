@@ -166,6 +166,23 @@ TEST(AppTour, WithoutADisplayTheTourWritesItsPicturesWhereItSays) {
   EXPECT_TRUE(log.contains("the tour's pictures are in " + dir.string()));
 }
 
+TEST(AppWindow, RunsTheGivenFramesAndTakesPicturesWhenADisplayExists) {
+  registerAllTypes();
+  if (!engine::GlContext::displayAvailable()) GTEST_SKIP() << "no display";
+  const auto dir = tempDir("window");
+  Options o;
+  o.content = kTestContent.string();
+  o.width = 160;
+  o.height = 90;
+  o.frames = 3;
+  o.framesGiven = true;
+  o.shots = {{2, (dir / "w.png").string()}};
+  engine::LogCapture log;
+  EXPECT_EQ(runWindow(o), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "w.png"));
+  EXPECT_TRUE(log.contains("ran 3 frames"));
+}
+
 TEST(AppShots, MissingPicturesAndFramesNeverReachedFailTheRun) {
   const auto dir = tempDir("queue");
   const auto stale = dir / "a.png";
@@ -214,6 +231,15 @@ TEST(AppTour, ShotsFollowTheMovesAndStayInItsFolder) {
   EXPECT_EQ(t.shots.back().frame, t.frames) << "the run ends on its last picture";
   EXPECT_GT(t.shots.back().frame, t.input.lastFrame()) << "every move is seen";
   for (const Shot& s : t.shots) EXPECT_EQ(std::filesystem::path(s.file).parent_path(), "/tmp/pics");
+}
+
+TEST(AppPacing, TheScenesTargetWinsOverTheFallback) {
+  struct Case {
+    int target, fallback, expected;
+  };
+  const Case cases[] = {{30, 60, 30}, {-1, 60, 60}, {0, 75, 75}, {-1, 0, 0}, {120, 0, 120}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FramePacer::rateFor(c.target, c.fallback), c.expected) << c.target << " / " << c.fallback;
 }
 
 TEST(AppPacing, WaitsOutTheRestOfTheFramePeriod) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -144,7 +146,7 @@ TEST(AudioOutput, NoDeviceSaysSoOnceAndRestoresTheDefaultBackendWhenDone) {
   EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(&AudioBackend::current()), nullptr);
 }
 
-TEST(AudioOutput, DeviceFedByTheMixerWhenOneOpens) {
+TEST_F(AudioOutputFixture, ADeviceThreadPlaysTheSources) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
   auto device = AudioDevice::open(error);
@@ -153,6 +155,14 @@ TEST(AudioOutput, DeviceFedByTheMixerWhenOneOpens) {
   AudioOutput out(std::move(device));
   EXPECT_TRUE(out.audible());
   EXPECT_FALSE(out.backend().clockDriven()) << "the device's thread drives the mixer";
+
+  AudioSource& s = makeSource(constantClip("hum", 10.0f, 0.1f));
+  s.play();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (s.time() == 0.0f && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(s.time(), 0.0f);
+  EXPECT_TRUE(s.isPlaying());
 }
 
 }  // namespace
