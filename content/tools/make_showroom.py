@@ -13,7 +13,7 @@ World layout (engine axes: x right, y up, z forward; the car's nose is +z):
     opening the exploded view flies the shell away and leaves the chassis,
     engine, interior, wheels, brakes, lamps and exhausts with their callouts;
   - the camera rig's pivot stands over the car, the camera on its -z axis;
-  - "Spec Panels" holds the holographic bars, arcs and labels beside the car's
+  - "Flank Panels" holds the holographic bars, arcs and labels beside the car's
     left flank (shown while the camera looks from the left) and right flank;
   - "UI Space" is a flat world far below the floor in canvas units (1920 wide,
     origin at the screen's lower-left corner, 0.01 world units each), drawn
@@ -231,7 +231,7 @@ def headlight_show():
     ], children=kids)
 
 
-# ---------------------------------------------------------------- spec panels
+# ---------------------------------------------------------------- flank panels
 # Panel coordinates: x runs to the right on screen, y up, the panel faces the
 # camera on its side. Bars lie in the panel plane; length along x or y.
 
@@ -324,8 +324,8 @@ def spec_panels():
         label("Height", -2.62, 0.62, "HEIGHT\n1 250 mm", 0.085, "MiddleRight"),
         label("Wheelbase", 0.025, 0.07, "WHEELBASE  2 650 mm", 0.085, "LowerCenter"),
     ])
-    return obj("Spec Panels", components=[
-        comp("MeshAnimManager", leftRoot="Spec Panels/Left Group", rightRoot="Spec Panels/Right Group"),
+    return obj("Flank Panels", components=[
+        comp("MeshAnimManager", leftRoot="Flank Panels/Left Group", rightRoot="Flank Panels/Right Group"),
     ], children=[left, right])
 
 

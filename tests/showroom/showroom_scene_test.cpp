@@ -220,7 +220,7 @@ TEST_F(ShowroomScene, LoadsAndRunsWithoutErrorsOrWarnings) {
 }
 
 TEST_F(ShowroomScene, SwingingTheCameraToEachFlankGrowsThatSidesGroupAndShrinksTheOther) {
-  GrowingGroup left(object("Spec Panels/Left Group")), right(object("Spec Panels/Right Group"));
+  GrowingGroup left(object("Flank Panels/Left Group")), right(object("Flank Panels/Right Group"));
   ASSERT_GT(left.size(), 6u);
   ASSERT_GT(right.size(), 6u);
   h.stepSeconds(1.0f);
