@@ -276,7 +276,7 @@ def panel(name, position, yaw, bars, rings, labels):
     ])
 
 
-def spec_panels():
+def flank_panels():
     # Left flank (camera at -x): panel x = world -z, so the nose is on the left.
     wheel_x = -1.35
     left = panel("Left Group", (-1.08, 0, 0), 90, bars=[
@@ -545,7 +545,7 @@ def canvas():
 
 def main():
     write_materials()
-    scene = {"objects": [services(), camera_rig(), *stage(), car(), headlight_show(), spec_panels(), ui_space(),
+    scene = {"objects": [services(), camera_rig(), *stage(), car(), headlight_show(), flank_panels(), ui_space(),
                          canvas()]}
     path = os.path.join(ROOT, "scenes", "showroom.json")
     with open(path, "w") as f:
