@@ -11,8 +11,7 @@ void registerAllTypes() {
   engine::registerEngineTypes();
   registerShowroomServicesTypes();
   registerShowroomExplodeTypes();
-  // TODO(integration): registerShowroomLightsTypes(); goes here once the
-  // lights show's types are defined.
+  registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
 }
