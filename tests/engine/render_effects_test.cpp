@@ -427,6 +427,9 @@ TEST_F(RenderFixture, GpuCopiesUploadOnlyWhatChanged) {
   EXPECT_EQ(gpu.mesh(*mesh, mesh), nullptr);
   EXPECT_EQ(h.log().count("not drawn"), 1);
 
+  Mesh loose = *Mesh::box();  // no shared owner: nothing could free its record
+  EXPECT_EQ(gpu.mesh(loose, nullptr), nullptr);
+
   const auto texture = Texture::solid(Color::red());
   gpu.texture(texture);
   gpu.texture(texture);
