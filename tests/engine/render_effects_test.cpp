@@ -177,6 +177,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, RenderFog,
 
 // ---- Lights ----
 
+struct SunCase {
+  const char* name;
+  Vec3 euler;  // the sun's node; it shines along its forward
+  bool lit;
+};
+
+class RenderSun : public RenderFixture, public ::testing::WithParamInterface<SunCase> {};
+
+TEST_P(RenderSun, DirectionalLightLightsOnlyFacesTurnedToIt) {
+  camera();
+  auto grey = std::make_shared<Material>("Standard");
+  grey->setColor(Color{0.8f, 0.8f, 0.8f, 1});
+  meshObject("Box", Mesh::box({3, 3, 3}), grey);
+  SceneObject& sun = h.scene().createObject("Sun");
+  sun.node().setEulerAngles(GetParam().euler);
+  sun.addComponent<Light>()->color = Color{1, 0.5f, 0, 1};
+  frame();
+  const Rgba c = centre();
+  if (GetParam().lit) {
+    EXPECT_GT(c.r, 120) << c;
+    EXPECT_NEAR(c.g, c.r / 2, 20) << c;
+  } else {
+    EXPECT_LT(c.sum(), 10) << c;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, RenderSun,
+                         ::testing::Values(SunCase{"FromBehindTheCamera", {0, 0, 0}, true},
+                                           SunCase{"Slanting", {30, 20, 0}, true},
+                                           SunCase{"FromBehindTheBox", {0, 180, 0}, false},
+                                           SunCase{"FromTheSide", {0, 90, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RenderFixture, PointLightsReachOnlyAsFarAsTheirRange) {
   camera();
   auto grey = std::make_shared<Material>("Standard");
