@@ -402,7 +402,9 @@ TEST_F(RenderFixture, OnlyVisibleRenderersOnSeenLayersAreDrawn) {
   EXPECT_EQ(s.cameras, 1);
   // One material shared by nobody: the unlit program is chosen once.
   EXPECT_LE(s.stateChanges, 4 * 2 + 4);
-  EXPECT_NE(s.toString().find("draw calls 4"), std::string::npos);
+  EXPECT_GT(s.frameMilliseconds, 0.0);
+  renderer_->logStats();
+  EXPECT_EQ(h.log().count("renderer: draw calls 4, triangles 48"), 1);
 }
 
 TEST_F(RenderFixture, MirroredObjectsKeepTheirFrontFaces) {
