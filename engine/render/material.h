@@ -2,6 +2,22 @@
 // Materials: a shader name plus the values its properties take, and the
 // global textures every shader can read. The renderer implements the shaders
 // ("Standard", "CarPaint", "Unlit", "Fade", "Sky", "LensFlare", "Text").
+//
+// What each shader reads (unset properties take the value in brackets):
+//   Standard  "_Color" [white] x "_MainTex" x vertex colour, "_Metallic" [0],
+//             "_Glossiness" [0.5]; "_EmissionColor" [white] added while the
+//             keyword "_EMISSION" is on
+//   CarPaint  "_MainColor" where the wave has not arrived, "_TargetColor" where
+//             it has; the wave is a sphere around "_StartPos" of radius
+//             ("_WaveOffset" [-5.5] + 5.5) x 0.2 world units, so -5.5 reaches
+//             nothing and 50 all of a car a few units long, with a thin bright
+//             line at its front; "_Metallic" [0.6], "_Glossiness" [0.8]
+//   Fade      as Standard, its alpha times "_Transparency" [1]: 0 hides, 1 shows
+//   Unlit     "_Color" x "_MainTex" x vertex colour; needs no normals, both sides
+//   Sky       "_AtmosphereThickness" [1], "_SkyTint", "_GroundColor",
+//             "_Exposure" [1.3], "_SunSize" [0.04]; the sun is the brightest
+//             directional light (as RenderSettings::skybox)
+// Lit shaders also reflect the global cube maps "_CubeMap" and "_CubeMapBlur".
 
 #include <cstdint>
 #include <memory>

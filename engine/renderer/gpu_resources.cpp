@@ -151,6 +151,9 @@ void GpuResources::uploadWhole(GpuMesh& g, Mesh& m) {
 }
 
 GpuMesh* GpuResources::mesh(Mesh& m, const std::shared_ptr<Mesh>& owner) {
+  // Records live as long as their owner; one without could never be freed
+  // safely (the mesh would keep pointing at a collected record).
+  if (owner.get() != &m) return nullptr;
   auto* g = m.gpuId == id_ ? static_cast<GpuMesh*>(m.gpu) : nullptr;
   if (g && g->owner != &m) g = nullptr;
   if (!g) {

@@ -96,8 +96,9 @@ class GpuResources {
   explicit GpuResources(std::uint32_t rendererId) : id_(rendererId) {}
 
   /// The mesh's GPU copy, uploading what changed since the last call (the whole
-  /// mesh, or only its dirty vertex range). Null when it has nothing drawable
-  /// or fails validation.
+  /// mesh, or only its dirty vertex range). `owner` is the shared pointer
+  /// that holds `m`. Null when it has nothing drawable, fails validation, or
+  /// `owner` does not hold `m`.
   GpuMesh* mesh(Mesh& m, const std::shared_ptr<Mesh>& owner);
 
   /// The texture's GPU copy, re-uploaded when its version moved on. Null for

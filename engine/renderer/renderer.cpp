@@ -109,6 +109,8 @@ Renderer::~Renderer() {
   if (impl_ && --liveRenderers() == 0) ScreenCapture::setServed(false);
 }
 
+void Renderer::beforeUpdate() { Screen::setSize(impl_->context.width(), impl_->context.height()); }
+
 void Renderer::draw() {
   const auto start = std::chrono::steady_clock::now();
   stats_ = {};

@@ -66,6 +66,9 @@ class Renderer : public Subsystem {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  /// Before the frame's updates: Screen takes the drawable size, so layout,
+  /// pointer events and behaviours see this frame's size.
+  void beforeUpdate() override;
   /// Draws the current frame into the context's default framebuffer (the caller
   /// swaps buffers), then serves pending screen captures.
   void draw() override;

@@ -177,6 +177,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, RenderFog,
 
 // ---- Lights ----
 
+struct SunCase {
+  const char* name;
+  Vec3 euler;  // the sun's node; it shines along its forward
+  bool lit;
+};
+
+class RenderSun : public RenderFixture, public ::testing::WithParamInterface<SunCase> {};
+
+TEST_P(RenderSun, DirectionalLightLightsOnlyFacesTurnedToIt) {
+  camera();
+  auto grey = std::make_shared<Material>("Standard");
+  grey->setColor(Color{0.8f, 0.8f, 0.8f, 1});
+  meshObject("Box", Mesh::box({3, 3, 3}), grey);
+  SceneObject& sun = h.scene().createObject("Sun");
+  sun.node().setEulerAngles(GetParam().euler);
+  sun.addComponent<Light>()->color = Color{1, 0.5f, 0, 1};
+  frame();
+  const Rgba c = centre();
+  if (GetParam().lit) {
+    EXPECT_GT(c.r, 120) << c;
+    EXPECT_NEAR(c.g, c.r / 2, 20) << c;
+  } else {
+    EXPECT_LT(c.sum(), 10) << c;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, RenderSun,
+                         ::testing::Values(SunCase{"FromBehindTheCamera", {0, 0, 0}, true},
+                                           SunCase{"Slanting", {30, 20, 0}, true},
+                                           SunCase{"FromBehindTheBox", {0, 180, 0}, false},
+                                           SunCase{"FromTheSide", {0, 90, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RenderFixture, PointLightsReachOnlyAsFarAsTheirRange) {
   camera();
   auto grey = std::make_shared<Material>("Standard");
@@ -369,7 +402,9 @@ TEST_F(RenderFixture, OnlyVisibleRenderersOnSeenLayersAreDrawn) {
   EXPECT_EQ(s.cameras, 1);
   // One material shared by nobody: the unlit program is chosen once.
   EXPECT_LE(s.stateChanges, 4 * 2 + 4);
-  EXPECT_NE(s.toString().find("draw calls 4"), std::string::npos);
+  EXPECT_GT(s.frameMilliseconds, 0.0);
+  renderer_->logStats();
+  EXPECT_EQ(h.log().count("renderer: draw calls 4, triangles 48"), 1);
 }
 
 TEST_F(RenderFixture, MirroredObjectsKeepTheirFrontFaces) {
@@ -426,6 +461,9 @@ TEST_F(RenderFixture, GpuCopiesUploadOnlyWhatChanged) {
   mesh->markChanged();
   EXPECT_EQ(gpu.mesh(*mesh, mesh), nullptr);
   EXPECT_EQ(h.log().count("not drawn"), 1);
+
+  Mesh loose = *Mesh::box();  // no shared owner: nothing could free its record
+  EXPECT_EQ(gpu.mesh(loose, nullptr), nullptr);
 
   const auto texture = Texture::solid(Color::red());
   gpu.texture(texture);

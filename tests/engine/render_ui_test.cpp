@@ -163,6 +163,16 @@ INSTANTIATE_TEST_SUITE_P(Alphas, RenderCanvasGroup,
                          ::testing::Values(GroupCase{0.0f, 0, 0}, GroupCase{0.5f, 120, 136},
                                            GroupCase{1.0f, 255, 255}));
 
+TEST_F(RenderFixture, CanvasLaysOutForTheDrawableSizeFromTheFirstFrame) {
+  Screen::setSize(1920, 1080);  // stale: the context is kSize square
+  SceneObject& root = canvas();
+  uiRect(root, "Right half", {0.5f, 0}, {1, 1}).addComponent<UIImage>()->setColor(Color::red());
+  frame();
+  EXPECT_EQ(Screen::width(), kSize);
+  EXPECT_TRUE(isRed(pixel(48, 32))) << pixel(48, 32);
+  EXPECT_LT(pixel(16, 32).sum(), 10) << pixel(16, 32);
+}
+
 TEST_F(RenderFixture, CanvasDrawsOverTheCamerasImage) {
   Camera& cam = camera();
   cam.backgroundColor = Color::blue();
