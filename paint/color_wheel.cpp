@@ -126,12 +126,13 @@ void ColorWheel::ShowColorWheel(bool show) {
     if (root) root->object().setActive(true);
     if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayColorWheelShow();
   } else {
-    const ColorWheelCloseCallback close{this, false};
-    // The root stays up until the last swatch has shrunk.
+    // The root stays up until the last swatch has shrunk. With nothing to
+    // shrink them it goes at once: the close callback would take the wheel,
+    // still marked open at this point, for one reopened meanwhile.
     if (anim)
-      anim->PlayBackward(colorTfs, close);
-    else
-      close();
+      anim->PlayBackward(colorTfs, ColorWheelCloseCallback{this, false});
+    else if (root)
+      root->object().setActive(false);
   }
 }
 

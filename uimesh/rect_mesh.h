@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -52,4 +54,44 @@ struct engine::EnumNames<RectMesh::PivotAlign> {
       {"Center", RectMesh::PivotAlign::Center},
       {"Right", RectMesh::PivotAlign::Right},
   }};
+};
+
+/// Scene files may hold an alignment as a name or as its number. Any 32-bit
+/// number is kept, not refused: one outside the three gives a zero extent on
+/// its axis, as a value set from code does.
+template <>
+struct engine::FieldCodec<RectMesh::PivotAlign> : engine::PlainCodec<RectMesh::PivotAlign> {
+  using Align = RectMesh::PivotAlign;
+  using Names = engine::EnumNames<Align>;
+
+  static bool read(const nlohmann::json& j, Align& v, engine::LoadContext& ctx) {
+    if (j.is_number_integer()) {
+      const auto i = j.get<std::int64_t>();
+      if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+        return ctx.fail("alignment " + std::to_string(i) + " is not a 32-bit number");
+      v = static_cast<Align>(i);
+      return true;
+    }
+    if (j.is_string()) {
+      const auto s = j.get<std::string>();
+      for (const auto& [name, value] : Names::values)
+        if (name == s) {
+          v = value;
+          return true;
+        }
+      return ctx.fail("unknown value \"" + s + "\" (one of: Left, Center, Right)");
+    }
+    return ctx.fail("expected a name of a value or a number");
+  }
+  static engine::Value get(const Align& v) { return static_cast<int>(v); }
+  static bool set(Align& v, const engine::Value& x) {
+    auto i = engine::valueAs<int>(x);
+    if (i) v = static_cast<Align>(*i);
+    return i.has_value();
+  }
+  static nlohmann::json write(const Align& v) {
+    for (const auto& [name, value] : Names::values)
+      if (value == v) return std::string(name);
+    return static_cast<int>(v);
+  }
 };

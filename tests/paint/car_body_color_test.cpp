@@ -212,6 +212,19 @@ TEST_F(Wave, AColourChosenOverNothingStartsFromThePreviousStartPoint) {
   expectOnEveryPanel("_MainColor", Color::magenta());
 }
 
+TEST_F(Wave, StartsWhereThePointerIsNowNotWhereThePressBegan) {
+  // A swatch tap whose press began elsewhere on the car: the ray goes
+  // through the current position, where the colour was chosen.
+  const Vec2 pressedAt{700, 500}, chosenAt{1250, 650};
+  PointerEvent e = tapAt(chosenAt);
+  e.pressPosition = pressedAt;
+  paint->ClickColorWheelEvent(Color::blue(), e);
+  for (SceneObject* p : panels) {
+    EXPECT_TRUE(near3(startPosOf(*p), panelFrontPoint(chosenAt))) << p->name;
+    EXPECT_FALSE(near3(startPosOf(*p), panelFrontPoint(pressedAt))) << p->name;
+  }
+}
+
 TEST_F(Wave, TwoColoursHalfASecondApartSettleOnTheSecondWhenTheFirstEnds) {
   h->setFrameDelta(1.0f / 64);  // exact in binary: the waves end on known frames
   const double start = now();

@@ -206,6 +206,20 @@ TEST_F(Wheel, BodyTapsStopReachingADestroyedWheel) {
   EXPECT_TRUE(uiRaycaster->enabled());
 }
 
+TEST_F(Wheel, WithoutAnAnimatorItShowsAndHidesAtOnce) {
+  wheel->anim = nullptr;
+  for (SceneObject* s : swatches) s->node().setLocalScale(Vec3::one());  // nothing grows them
+  tap(bodyPoint());
+  EXPECT_TRUE(wheelShown());
+  tap({1000, 450});  // a body tap closes it
+  EXPECT_FALSE(wheelShown());
+  tap(bodyPoint());
+  ASSERT_TRUE(wheelShown());
+  tap(swatchPixel(*swatches[3]));  // and so does a swatch tap
+  EXPECT_EQ(events.colorPicks.size(), 1u);
+  EXPECT_FALSE(wheelShown());
+}
+
 // --- the animator alone ---
 
 class Anim : public Showroom {

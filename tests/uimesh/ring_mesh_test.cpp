@@ -291,4 +291,32 @@ TEST(UiMeshScene, FieldsFromTheFileShapeTheMeshesAtCreation) {
   expectNear(ring.vertices[7], {-5.5f, 0, 0}, 1e-5f, "ring", 7);
 }
 
+// Alignments stored as numbers: the three known ones align as their names
+// do; any other number gives a zero extent on its axis and loads without
+// complaint.
+TEST(UiMeshScene, AlignmentsStoredAsNumbersLoadAndUnknownOnesGiveZeroExtent) {
+  registerUiMeshTypes();
+  const struct {
+    const char* widthAlign;
+    float x0, x1;
+  } cases[] = {
+      {"0", 0, 2}, {"2", -2, 0}, {"\"Center\"", -1, 1}, {"3", 0, 0}, {"-4", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.widthAlign);
+    const auto file = std::filesystem::temp_directory_path() / ("uimesh_align_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"objects": [{"name": "Bar", "components": [{"component": "RectMesh", "m_Width": 2,
+        "m_Length": 3, "lengthAlign": 0, "widthAlign": )"
+                        << c.widthAlign << "}]}]}";
+    Harness h;
+    const bool loaded = h.loadFile(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(loaded) << (h.log().lines().empty() ? "" : h.log().lines().back().text);
+    EXPECT_EQ(h.log().count(LogLevel::Error), 0);
+    const Mesh& bar = meshOf(*h.scene().find("Bar")->getComponent<RectMesh>());
+    expectNear(bar.vertices[0], {c.x0, 0, 0}, 0, "bar", 0);
+    expectNear(bar.vertices[3], {c.x1, 0, 3}, 0, "bar", 3);
+  }
+}
+
 }  // namespace
