@@ -15,28 +15,6 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene_object.h"
 
-namespace engine {
-/// Arrays of flags; std::vector<bool> hands out proxies, not bool&.
-template <>
-struct FieldCodec<std::vector<bool>> : PlainCodec<std::vector<bool>> {
-  static bool read(const nlohmann::json& j, std::vector<bool>& v, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.fail("expected an array");
-    std::vector<bool> out(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_boolean()) return ctx.fail("expected true or false at [" + std::to_string(i) + "]");
-      out[i] = j[i].get<bool>();
-    }
-    v = std::move(out);
-    return true;
-  }
-  static nlohmann::json write(const std::vector<bool>& v) {
-    nlohmann::json out = nlohmann::json::array();
-    for (bool b : v) out.push_back(b);
-    return out;
-  }
-};
-}  // namespace engine
-
 /// Limits and sensitivities of the orbit; a value record.
 struct CameraParameter {
   bool limitXAngle = false;    // clamp the pitch target to minXAngle..maxXAngle

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace EventCenter {
@@ -99,14 +100,18 @@ class SubscriberList {
 };
 
 namespace detail {
-/// Raises in progress on this thread: lists replaced meanwhile are freed
-/// only once none is, so a raise never walks a freed list. (Raises all come
-/// from the main thread; subscribe and unsubscribe may come from any.)
+/// Raises in progress on this thread. A list replaced while one is under way
+/// is freed only after it, so a raise never walks a freed list.
 inline thread_local int raiseDepth = 0;
+/// The thread that raises: the main thread, which runs static
+/// initialisation. Only it frees replaced lists, so a change made on another
+/// thread never frees a list that a raise on the main thread is walking.
+inline const std::thread::id raisingThread = std::this_thread::get_id();
 }  // namespace detail
 
 /// A private subscriber list changed only by subscribe and unsubscribe, each
-/// a compare-and-swap loop on the list pointer.
+/// a compare-and-swap loop on the list pointer. Raises come from the main
+/// thread; subscribe and unsubscribe are safe from any thread.
 template <class H>
 class EventChannel {
   struct List {
@@ -120,7 +125,7 @@ class EventChannel {
   EventChannel& operator=(const EventChannel&) = delete;
   ~EventChannel() {
     delete current_.load();
-    freeRetired();
+    freeChain(retired_.exchange(nullptr));
   }
 
   /// Appends `h` to the end of the list.
@@ -173,30 +178,53 @@ class EventChannel {
  private:
   template <class Build>
   void change(Build build) {
+    changing_.fetch_add(1);  // seq_cst, paired with the check in reclaim()
     List* seen = current_.load(std::memory_order_acquire);
+    List* replaced = nullptr;
     for (;;) {
       List* next = build(seen);
-      if (next == seen) return;
+      if (next == seen) break;  // nothing to remove
       if (next && next->handlers.empty()) {
         delete next;
         next = nullptr;  // an empty list and an unset one are the same
       }
-      if (current_.compare_exchange_weak(seen, next, std::memory_order_acq_rel, std::memory_order_acquire)) break;
+      if (current_.compare_exchange_weak(seen, next, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        replaced = seen;
+        break;
+      }
       delete next;  // another change came first: rebuild from what it left
     }
-    if (seen) retire(seen);
-    if (detail::raiseDepth == 0) freeRetired();
+    if (replaced) push(replaced, replaced);
+    changing_.fetch_sub(1);
+    if (replaced) reclaim();
   }
 
-  void retire(List* l) {
+  /// Frees the replaced lists when no raise on this thread and no change on
+  /// any thread can still be reading one of them.
+  void reclaim() {
+    if (detail::raiseDepth != 0 || std::this_thread::get_id() != detail::raisingThread) return;
+    List* taken = retired_.exchange(nullptr);
+    if (!taken) return;
+    // A change that began before the exchange may hold one of the taken
+    // lists; one that begins after it can only see lists that are not taken.
+    if (changing_.load() != 0) {
+      List* tail = taken;
+      while (tail->nextRetired) tail = tail->nextRetired;
+      push(taken, tail);
+      return;
+    }
+    freeChain(taken);
+  }
+
+  /// Pushes the chain first..last onto the retired lists.
+  void push(List* first, List* last) {
     List* head = retired_.load(std::memory_order_relaxed);
     do {
-      l->nextRetired = head;
-    } while (!retired_.compare_exchange_weak(head, l, std::memory_order_release, std::memory_order_relaxed));
+      last->nextRetired = head;
+    } while (!retired_.compare_exchange_weak(head, first, std::memory_order_release, std::memory_order_relaxed));
   }
 
-  void freeRetired() {
-    List* l = retired_.exchange(nullptr, std::memory_order_acquire);
+  static void freeChain(List* l) {
     while (l) {
       List* next = l->nextRetired;
       delete l;
@@ -206,6 +234,7 @@ class EventChannel {
 
   std::atomic<List*> current_{nullptr};
   std::atomic<List*> retired_{nullptr};
+  std::atomic<int> changing_{0};  // subscribes and unsubscribes under way, on any thread
 };
 
 }  // namespace EventCenter
