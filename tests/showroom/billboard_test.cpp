@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/runtime/harness.h"
@@ -162,6 +164,37 @@ TEST_F(Callouts, ShowAndHideFadeAndSlideTogetherAfterOwnDelays) {
     EXPECT_FALSE(c->object().activeSelf());  // the fade-out's end hides it
     EXPECT_FLOAT_EQ(alphaOf(c), 0);
     EXPECT_FLOAT_EQ(slideOf(c), kHiddenY);
+  }
+}
+
+// A show fades in over 0.5 s on the default OutQuad ease after the callout's
+// own delay of at most 0.5 s; a hide fades out the same way and hides the
+// callout when the fade ends.
+TEST_F(Callouts, EachFadeTakesHalfASecondEasedOutQuadAfterItsDelay) {
+  build({{"Billboard_Hood", {0, 0, 10}}});
+  BillBoardItem* callout = items()[0];
+  constexpr std::uint32_t kSeed = 1207;
+  Random predict(kSeed);
+  const float showDelay = predict.range(0.0f, 0.5f);
+  const float hideDelay = predict.range(0.0f, 0.5f);
+  Random::global().seed(kSeed);
+
+  const float frame = h.frameDelta();
+  const struct {
+    bool show;
+    float delay;
+    float from, to;
+  } fades[] = {{true, showDelay, 0, 1}, {false, hideDelay, 1, 0}};
+  for (const auto& fade : fades) {
+    SCOPED_TRACE(fade.show ? "show" : "hide");
+    BillBoardEvent::RaiseShowBillBoard(fade.show);
+    for (int f = 1; static_cast<float>(f) * frame < fade.delay + 0.5f + 2 * frame; ++f) {
+      h.step();
+      const float t = static_cast<float>(f) * frame;
+      const float u = std::clamp((t - fade.delay) / 0.5f, 0.0f, 1.0f);
+      EXPECT_NEAR(alphaOf(callout), fade.from + (fade.to - fade.from) * (1 - (1 - u) * (1 - u)), 1e-4f) << "t=" << t;
+      EXPECT_EQ(callout->object().activeSelf(), fade.show || u < 1) << "t=" << t;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/harness.h"
@@ -65,11 +66,13 @@ class ButtonLook : public ::testing::Test {
 };
 
 TEST_F(ButtonLook, LabelFadesOutSwapsAtHalfTimeAndFadesBackIn) {
-  for (float duration : {2.0f, 1.0f, 0.5f}) {
+  // The first pass keeps the default of 2 seconds.
+  for (std::optional<float> set : {std::optional<float>{}, std::optional<float>{1.0f}, std::optional<float>{0.5f}}) {
+    const float duration = set.value_or(2.0f);
     SCOPED_TRACE(duration);
     build(false);
     EXPECT_EQ(tweenText->uiText.get(), label);
-    tweenText->duration = duration;
+    if (set) tweenText->duration = *set;
     const std::string before = label->text;
     const std::string after = before == "OFF" ? "ON" : "OFF";
     tweenText->TweenTo(after);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,52 @@ TEST_F(ExplodedView, RepeatedPressesWorkFromTheFirstFramePosesAndNeverDrift) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
       EXPECT_EQ(parts[i]->position(), poses[i]) << round << i;
       EXPECT_EQ(parts[i]->localScale(), sizes[i]) << round << i;  // (2, 2, 2), not (1, 1, 1)
+    }
+  }
+}
+
+// Every move and every resize takes 0.3 s on the default OutQuad ease: taking
+// apart moves after the part's delay and shrinks 0.3 s later; putting back
+// grows after the delay and returns 0.3 s later.
+TEST_F(ExplodedView, EachMoveAndResizeTakesAThirdOfASecondEasedOutQuad) {
+  const Vec3 from{2, 0.5f, -1}, to{4, 0.5f, -2}, scale{2, 0.5f, 1.5f};
+  build({1, 0, 1}, 1, {from}, {scale});
+  Node& part = *parts[0];
+  constexpr std::uint32_t kSeed = 4242;
+  Random predict(kSeed);
+  const float apartDelay = predict.range(0.0f, kMaxDelay);
+  const float backDelay = predict.range(0.0f, kMaxDelay);
+  Random::global().seed(kSeed);
+
+  // The share of its way that a tween beginning at `begin` has come at `t`.
+  auto share = [](float t, float begin) {
+    const float u = std::clamp((t - begin) / kStep, 0.0f, 1.0f);
+    return 1 - (1 - u) * (1 - u);
+  };
+  auto expectNear = [](Vec3 actual, Vec3 expected, float t) {
+    EXPECT_LT(engine::distance(actual, expected), 1e-3f) << "t=" << t << " got (" << actual.x << ", " << actual.y
+                                                         << ", " << actual.z << ")";
+  };
+  const struct {
+    const char* name;
+    bool apart;
+    float delay;
+    Vec3 moveFrom, moveTo;
+    float moveAfter;  // beyond the delay
+    Vec3 scaleFrom, scaleTo;
+    float scaleAfter;
+  } phases[] = {
+      {"taking apart", true, apartDelay, from, to, 0, scale, Vec3::zero(), kStep},
+      {"putting back", false, backDelay, to, from, kStep, Vec3::zero(), scale, 0},
+  };
+  for (const auto& p : phases) {
+    SCOPED_TRACE(p.name);
+    explode->StartExplode(p.apart);
+    for (int f = 1; static_cast<float>(f) * kFrame < p.delay + 2 * kStep + 2 * kFrame; ++f) {
+      h.step();
+      const float t = static_cast<float>(f) * kFrame;
+      expectNear(part.position(), lerp(p.moveFrom, p.moveTo, share(t, p.delay + p.moveAfter)), t);
+      expectNear(part.localScale(), lerp(p.scaleFrom, p.scaleTo, share(t, p.delay + p.scaleAfter)), t);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ namespace {
 class Spinner : public ::testing::Test {
  protected:
   /// A parent with `childCount` children, the first tilted 90 degrees about
-  /// X so that its own Y axis differs from the parent's.
-  void build(int childCount, float minSpeed, float maxSpeed) {
+  /// X so that its own Y axis differs from the parent's. Unset bounds keep
+  /// their defaults.
+  void build(int childCount, std::optional<float> minSpeed = {}, std::optional<float> maxSpeed = {}) {
     SceneObject& parent = h.scene().createObject("Spinner");
     for (int i = 0; i < childCount; ++i) {
       SceneObject& c = h.scene().createObject("Child" + std::to_string(i), &parent.node());
@@ -32,8 +34,8 @@ class Spinner : public ::testing::Test {
       children.push_back(&c.node());
     }
     spinner = parent.addComponent<RotateChildren>();
-    spinner->minSpeed = minSpeed;
-    spinner->maxSpeed = maxSpeed;
+    if (minSpeed) spinner->minSpeed = *minSpeed;
+    if (maxSpeed) spinner->maxSpeed = *maxSpeed;
     h.step();  // first frame: children and speeds taken, and the first turn
   }
   std::vector<Quat> rotations() const {
@@ -66,13 +68,15 @@ TEST_F(Spinner, EqualBoundsSpinEveryChildAtThatSpeedPerFrameWhateverTheFrameLeng
 
 TEST_F(Spinner, EachChildKeepsItsOwnSpeedWithinTheBounds) {
   Random::global().seed(7);
-  build(6, 0.1f, 0.3f);
+  build(6);  // the default bounds: 0.1 to 0.3 degrees per frame
   const std::vector<float> first = turnOver(1);
   for (float perFrame : first) {
     EXPECT_GE(perFrame, 0.1f - 1e-3f);
     EXPECT_LE(perFrame, 0.3f + 1e-3f);
   }
   EXPECT_NE(first[1], first[2]);  // drawn one by one, not shared
+  Random predict(7);               // in child order, from the default bounds
+  for (float perFrame : first) EXPECT_NEAR(perFrame, predict.range(0.1f, 0.3f), 1e-3f);
   const std::vector<float> later = turnOver(10);
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(later[i], 10 * first[i], 0.01f);
 }
@@ -102,7 +106,7 @@ struct Swing {
   const char* name;
   float startYaw;
   float targetYaw;
-  float duration;
+  std::optional<float> duration;  // unset: the default of 4 seconds
   std::vector<std::pair<float, float>> yawAt;  // (seconds, yaw in degrees)
 };
 
@@ -117,7 +121,7 @@ TEST_P(Yoyo, SwingsOutAndBackAndRepeats) {
   o.node().setLocalEulerAngles({0, s.startYaw, 0});
   auto* yoyo = o.addComponent<RotateYoyo>();
   yoyo->targetAngle = {0, s.targetYaw, 0};
-  yoyo->duration = s.duration;
+  if (s.duration) yoyo->duration = *s.duration;
   h.step();  // the first frame starts the swing (and steps it once)
   int frame = 1;
   for (const auto& [seconds, yaw] : s.yawAt) {
@@ -137,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         Swing{"ThirtyDegreesInFourSeconds",
               0,
               30,
-              4,
+              std::nullopt,
               {{1, kQuarter}, {2, 15}, {4, 30}, {6, 15}, {8, 0}, {9, kQuarter}, {12, 30}, {16, 0}, {20, 30}}},
         // The short way round, from a turned start and back to it.
         Swing{"AcrossZeroFromATurnedStart", 350, 30, 2, {{1, 10}, {2, 30}, {3, 10}, {4, 350}, {6, 30}, {8, 350}}}),
