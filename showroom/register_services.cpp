@@ -2,6 +2,7 @@
 #include "showroom/camera_orbit.h"
 #include "showroom/event_center.h"
 #include "showroom/event_trigger_listener.h"
+#include "showroom/overlay_camera_fit.h"
 #include "showroom/scene_services.h"
 #include "showroom/showroom_types.h"
 
@@ -16,4 +17,5 @@ void registerShowroomServicesTypes() {
   registry.add<SetGlobalShaderValue>();
   registry.add<Exit>();
   registry.add<CameraOrbit>();
+  registry.add<OverlayCameraFit>();
 }

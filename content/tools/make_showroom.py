@@ -17,10 +17,12 @@ World layout (engine axes: x right, y up, z forward; the car's nose is +z):
     left flank (shown while the camera looks from the left) and right flank;
   - "UI Space" is a flat world far below the floor in canvas units (1920 wide,
     origin at the screen's lower-left corner, 0.01 world units each), drawn
-    over the screen by an orthographic camera of its own: the button rings
-    and the colour wheel's swatches live there, the swatches hit through that
-    camera's physics raycaster, so the UI lock of the canvas leaves them
-    working;
+    over the screen by an orthographic camera of its own that OverlayCameraFit
+    frames on the canvas rect for every screen shape: the button rings (under
+    "Bottom Right", kept on the canvas's lower-right corner like the buttons'
+    anchors) and the colour wheel's swatches live there, the swatches hit
+    through that camera's physics raycaster, so the UI lock of the canvas
+    leaves them working;
   - "Canvas" is the screen UI: title, exit button, the light and explode
     buttons with their labels, and the exploded view's callouts.
 
@@ -413,8 +415,9 @@ def services():
 
 # ----------------------------------------------------------------- UI space
 
-LIGHT_BUTTON = (1640, 130)
-EXPLODE_BUTTON = (1800, 130)
+# Button centres from the canvas's lower-right corner; the rings use the same offsets.
+LIGHT_BUTTON = (-280, 130)
+EXPLODE_BUTTON = (-120, 130)
 
 
 def ui_ring(name, centre):
@@ -447,6 +450,7 @@ def ui_space():
                         position=(0, 0, 0.05), scale=(1.12, 1.12, 1)),
         ]))
     wheel = obj("Color Wheel", scale=(wheel_scale, wheel_scale, wheel_scale), children=swatches)
+    # Framed for a 16:9 screen here; OverlayCameraFit re-frames it for the actual one.
     camera = obj("UI Camera", position=(960, 540, -500), components=[
         comp("Camera", orthographic=True, orthographicSize=540 * UI_UNIT, nearClipPlane=0.1, farClipPlane=20.0,
              clearFlags="Depth", cullingMask=UI_MASK, depth=1),
@@ -458,9 +462,13 @@ def ui_space():
              rootTransform="UI Space/Color Wheel", anim="UI Space/Color Picker",
              colors=[list(rgb) + [1] for _, rgb in PALETTE]),
     ])
-    space = obj("UI Space", position=(0, UI_SPACE_Y, 0), scale=(UI_UNIT, UI_UNIT, UI_UNIT), children=[
-        camera, ui_ring("Light Ring", LIGHT_BUTTON), ui_ring("Explode Ring", EXPLODE_BUTTON), picker, wheel,
+    corner = obj("Bottom Right", position=(1920, 0, 0), children=[
+        ui_ring("Light Ring", LIGHT_BUTTON), ui_ring("Explode Ring", EXPLODE_BUTTON),
     ])
+    space = obj("UI Space", position=(0, UI_SPACE_Y, 0), scale=(UI_UNIT, UI_UNIT, UI_UNIT), components=[
+        comp("OverlayCameraFit", overlayCamera="UI Space/UI Camera", canvas="Canvas",
+             bottomRightAnchor="UI Space/Bottom Right"),
+    ], children=[camera, corner, picker, wheel])
     return set_layer(space, UI_LAYER)
 
 
@@ -478,10 +486,10 @@ def text(value, size, color, alignment, **extra):
 def toggle_button(name, centre, icon, caption, behaviour):
     path = f"Canvas/{name}"
     return obj(name, components=[
-        rect((0, 0), (0, 0), (0.5, 0.5), centre, (92, 92)),
+        rect((1, 0), (1, 0), (0.5, 0.5), centre, (92, 92)),
         comp("Image", sprite="textures/ui_disc.png", color=[0.03, 0.05, 0.08, 0.72]),
         comp("Button", onClick=[{"target": path, "component": behaviour, "operation": "ClickButton"}]),
-        comp("ButtonAnim", tweenText=f"{path}/State", ringMeshAnim=f"UI Space/{name.replace('Button', 'Ring')}"),
+        comp("ButtonAnim", tweenText=f"{path}/State", ringMeshAnim=f"UI Space/Bottom Right/{name.replace('Button', 'Ring')}"),
         comp(behaviour, anim=path),
     ], children=[
         obj("Icon", components=[rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (54, 54)),

@@ -305,7 +305,7 @@ TEST_F(ShowroomScene, ExplodeButtonTakesTheCarApartWithCalloutsAndPutsItBack) {
   view.findCallouts(object("Canvas/Callouts"), calloutTemplate);
   ASSERT_GE(view.callouts.size(), 6u);
   const Text& state = *object("Canvas/Explode Button/State").getComponent<Text>();
-  const RingMesh& ring = *object("UI Space/Explode Ring/Arc").getComponent<RingMesh>();
+  const RingMesh& ring = *object("UI Space/Bottom Right/Explode Ring/Arc").getComponent<RingMesh>();
   h.stepSeconds(1.0f);
   const float ringOpen = ring.AngleEnd();
   ASSERT_GT(ringOpen, 300.0f) << "the button's ring opens at start";
