@@ -339,6 +339,32 @@ TEST_F(PhysicsFixture, UnevenlyScaledMeshReportsTheScaledSurfacesNormal) {
   EXPECT_LT(hit->normal.z, 0);
 }
 
+TEST_F(PhysicsFixture, BodiesRestOnTheScaledSurfaceOfAMesh) {
+  // A mesh floor, then a box mesh as a pedestal raised by its scale alone.
+  SceneObject& floor = scene().createObject("Floor");
+  floor.addComponent<MeshCollider>()->mesh = Mesh::plane(20, 4);
+  SceneObject& pedestal = scene().createObject("Pedestal");
+  pedestal.node().setPosition({4, 0, 0});
+  pedestal.addComponent<MeshCollider>()->mesh = Mesh::box({2, 2, 2});
+  h.step();
+  pedestal.node().setLocalScale({2, 3, 2});  // top at 3
+  floor.node().setLocalScale({0.5f, 1, 0.5f});  // still 10 across
+  auto drop = [&](const char* name, Vec3 at) {
+    SceneObject& ball = scene().createObject(name);
+    ball.node().setPosition(at);
+    ball.addComponent<SphereCollider>()->radius = 0.5f;
+    ball.addComponent<RigidBody>();
+    return &ball.node();
+  };
+  Node* onFloor = drop("OnFloor", {-3, 4, 0});
+  Node* onPedestal = drop("OnPedestal", {4, 6, 0});
+  Node* beside = drop("Beside", {-7, 4, 0});  // past the shrunk floor's edge
+  h.stepSeconds(3);
+  EXPECT_NEAR(onFloor->position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(onPedestal->position().y, 3.5f, 0.05f);
+  EXPECT_LT(beside->position().y, -5);
+}
+
 TEST_F(PhysicsFixture, CollidersSharingAMeshKeepTheirOwnScaleAndFollowItsVertexChanges) {
   auto mesh = Mesh::box({2, 2, 2});
   SceneObject& a = scene().createObject("A");
