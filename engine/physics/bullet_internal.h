@@ -6,6 +6,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,7 +44,7 @@ struct ColliderSlot {
   bool compoundable = true;
   ShapeKey key;                 // what the shape was built from
   Vec3 builtScale{1, 1, 1};
-  std::unique_ptr<btTriangleMesh> triangles;      // a mesh shape's data (outlives the shape)
+  std::shared_ptr<struct MeshShapeData> meshData;  // a concave mesh's unscaled tree (outlives the shape)
   std::unique_ptr<btCollisionShape> shape;        // null: nothing to collide with yet
   std::unique_ptr<btRigidBody> solo;              // standing alone: its own object
   Vec3 relPosition;             // compound member: placement relative to the owner's node
@@ -71,10 +73,44 @@ struct BodyEntry {
   Vec3 com;                             // local centre of mass in use
 };
 
+/// A mesh's triangles and their bounding volume tree, unscaled. Building the
+/// tree is the costly part, so colliders of the same mesh share one and apply
+/// their own scale through a btScaledBvhTriangleMeshShape.
+struct MeshShapeData {
+  std::unique_ptr<btTriangleMesh> triangles;  // the tree reads these (outlive it)
+  std::unique_ptr<btBvhTriangleMeshShape> tree;
+};
+
+class Mesh;
 class MeshCollider;
+
+/// The unscaled trees of the meshes in use, one per mesh and mesh version.
+/// Holds them weakly: a tree lives as long as a collider uses it.
+class MeshShapeCache {
+ public:
+  /// The tree of the mesh as it is now, built if no collider has it yet;
+  /// null when the mesh has no valid triangle.
+  std::shared_ptr<MeshShapeData> treeFor(const std::shared_ptr<const Mesh>& mesh);
+
+ private:
+  struct Entry {
+    std::weak_ptr<const Mesh> mesh;
+    std::uint32_t version = 0;
+    std::size_t vertexCount = 0;
+    std::size_t indexCount = 0;
+    std::weak_ptr<MeshShapeData> data;
+  };
+  std::vector<Entry> entries_;
+};
+
 /// Builds a mesh collider's shape (a triangle mesh or its convex hull) at the
 /// given world scale into the slot; leaves no shape for a missing or empty mesh.
-void buildMeshShape(const MeshCollider& collider, Vec3 scale, ColliderSlot& slot);
+void buildMeshShape(const MeshCollider& collider, Vec3 scale, ColliderSlot& slot, MeshShapeCache& cache);
+/// Applies a new world scale to a mesh collider's built shape without
+/// rebuilding it.
+void rescaleMeshShape(ColliderSlot& slot, Vec3 scale);
+/// The scale handed to Bullet: no axis exactly zero (scaled shapes divide by it).
+btVector3 safeScaling(Vec3 scale);
 /// Bullet's rayTest with boxes (alone or in compounds) tested exactly:
 /// Bullet's own convex cast loses the hit on large boxes such as floors.
 /// Compound children report their index as LocalShapeInfo::m_triangleIndex.

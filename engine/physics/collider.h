@@ -5,7 +5,9 @@
 // below a rigid body (on its object or on descendants without a body of their
 // own) form that body's compound shape. Trigger colliders never push anything;
 // they report entries through OnTriggerEntry. Shapes follow the node's world
-// scale. The physics world picks up every change on its next step or query.
+// scale; a scale change resizes the built shape (cheap enough to tween every
+// frame), only a change of the shape's settings or mesh rebuilds it. The
+// physics world picks up every change on its next step or query.
 
 #include <array>
 #include <cstdint>

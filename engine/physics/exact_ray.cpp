@@ -60,6 +60,31 @@ struct ChildResult : btCollisionWorld::RayResultCallback {
   }
 };
 
+/// Passes on hits of a scaled triangle mesh with their normals made right:
+/// Bullet tests the ray against the unscaled mesh and turns that mesh's
+/// normal by the rotation only, which tilts it under an uneven scale.
+struct ScaledMeshResult : btCollisionWorld::RayResultCallback {
+  btCollisionWorld::RayResultCallback& inner;
+  btMatrix3x3 basis;
+  btVector3 scaling;
+  ScaledMeshResult(btCollisionWorld::RayResultCallback& in, const btMatrix3x3& b, const btVector3& s)
+      : inner(in), basis(b), scaling(s) {
+    m_closestHitFraction = in.m_closestHitFraction;
+    m_flags = in.m_flags;
+  }
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const btVector3 unscaled = normalInWorldSpace ? basis.transpose() * r.m_hitNormalLocal : r.m_hitNormalLocal;
+    // Normals map by the inverse transpose of the scaling: divide.
+    const btVector3 local = unscaled / scaling;
+    r.m_hitNormalLocal = normalInWorldSpace ? basis * local : local;
+    if (r.m_hitNormalLocal.length2() > 0) r.m_hitNormalLocal.normalize();
+    const btScalar f = inner.addSingleResult(r, normalInWorldSpace);
+    m_closestHitFraction = inner.m_closestHitFraction;
+    return f;
+  }
+};
+
 struct ExactRay : btBroadphaseRayCallback {
   btVector3 from, to;
   btTransform fromT, toT;
@@ -112,6 +137,9 @@ struct ExactRay : btBroadphaseRayCallback {
           btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, child);
         }
       }
+    } else if (shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      ScaledMeshResult scaled(cb, xf.getBasis(), shape->getLocalScaling());
+      btCollisionWorld::rayTestSingle(fromT, toT, o, shape, xf, scaled);
     } else {
       btCollisionWorld::rayTestSingle(fromT, toT, o, shape, xf, cb);
     }

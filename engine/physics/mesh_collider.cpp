@@ -1,5 +1,10 @@
 #include "engine/physics/mesh_collider.h"
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/bullet_internal.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -13,12 +18,35 @@ const Mesh* MeshCollider::currentMesh() const {
   return nullptr;
 }
 
+std::shared_ptr<const Mesh> MeshCollider::sharedCurrentMesh() const {
+  if (mesh) return mesh;
+  if (const auto* filter = object().getComponent<MeshFilter>()) return filter->sharedMesh();
+  return nullptr;
+}
+
 namespace {
 Bounds vertexBounds(const Mesh& m) {
   if (m.vertices.empty()) return {};
   Bounds b{m.vertices.front(), {}};
   for (const Vec3& v : m.vertices) b.encapsulate(v);
   return b;
+}
+
+std::shared_ptr<MeshShapeData> buildTree(const Mesh& m) {
+  const auto vertexCount = static_cast<int>(m.vertices.size());
+  auto at = [&](int i) { return toBt(m.vertices[static_cast<std::size_t>(i)]); };
+  auto tris = std::make_unique<btTriangleMesh>(true, false);
+  const std::size_t n = m.triangles.size() / 3 * 3;
+  for (std::size_t i = 0; i < n; i += 3) {
+    const int a = m.triangles[i], b = m.triangles[i + 1], d = m.triangles[i + 2];
+    if (a < 0 || b < 0 || d < 0 || a >= vertexCount || b >= vertexCount || d >= vertexCount) continue;
+    tris->addTriangle(at(a), at(b), at(d), false);
+  }
+  if (tris->getNumTriangles() == 0) return nullptr;
+  auto data = std::make_shared<MeshShapeData>();
+  data->tree = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
+  data->triangles = std::move(tris);
+  return data;
 }
 }  // namespace
 
@@ -42,29 +70,46 @@ ShapeKey MeshCollider::shapeKey() const {
   return k;
 }
 
-void buildMeshShape(const MeshCollider& c, Vec3 scale, ColliderSlot& slot) {
-  const Mesh* m = c.currentMesh();
+std::shared_ptr<MeshShapeData> MeshShapeCache::treeFor(const std::shared_ptr<const Mesh>& mesh) {
+  if (!mesh) return nullptr;
+  std::erase_if(entries_, [](const Entry& e) { return e.mesh.expired() || e.data.expired(); });
+  for (const Entry& e : entries_) {
+    // The same mesh object (a freed mesh's address may come back) in the same state.
+    if (e.mesh.lock() == mesh && e.version == mesh->version() && e.vertexCount == mesh->vertices.size() &&
+        e.indexCount == mesh->triangles.size())
+      return e.data.lock();
+  }
+  auto data = buildTree(*mesh);
+  if (data) entries_.push_back({mesh, mesh->version(), mesh->vertices.size(), mesh->triangles.size(), data});
+  return data;
+}
+
+btVector3 safeScaling(Vec3 scale) {
+  constexpr float kSmallest = 1e-6f;
+  auto axis = [](float v) { return std::fabs(v) >= kSmallest ? v : std::copysign(kSmallest, v); };
+  return {axis(scale.x), axis(scale.y), axis(scale.z)};
+}
+
+void buildMeshShape(const MeshCollider& c, Vec3 scale, ColliderSlot& slot, MeshShapeCache& cache) {
+  const std::shared_ptr<const Mesh> m = c.sharedCurrentMesh();
   if (!m || m->vertices.empty()) return;
-  const auto vertexCount = static_cast<int>(m->vertices.size());
-  auto at = [&](int i) { return toBt(engine::scale(m->vertices[static_cast<std::size_t>(i)], scale)); };
+  // Both shapes are built unscaled and take the scale as Bullet's local
+  // scaling, so a scale change later costs no rebuild (rescaleMeshShape).
   if (c.convex) {
     auto hull = std::make_unique<btConvexHullShape>();
-    for (int i = 0; i < vertexCount; ++i) hull->addPoint(at(i), false);
-    hull->recalcLocalAabb();
+    for (const Vec3& v : m->vertices) hull->addPoint(toBt(v), false);
     hull->setMargin(0.005f);
+    hull->setLocalScaling(safeScaling(scale));  // also recomputes the local box
     slot.shape = std::move(hull);
     return;
   }
-  auto tris = std::make_unique<btTriangleMesh>(true, false);
-  const std::size_t n = m->triangles.size() / 3 * 3;
-  for (std::size_t i = 0; i < n; i += 3) {
-    const int a = m->triangles[i], b = m->triangles[i + 1], d = m->triangles[i + 2];
-    if (a < 0 || b < 0 || d < 0 || a >= vertexCount || b >= vertexCount || d >= vertexCount) continue;
-    tris->addTriangle(at(a), at(b), at(d), false);
-  }
-  if (tris->getNumTriangles() == 0) return;
-  slot.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
-  slot.triangles = std::move(tris);
+  slot.meshData = cache.treeFor(m);
+  if (!slot.meshData) return;
+  slot.shape = std::make_unique<btScaledBvhTriangleMeshShape>(slot.meshData->tree.get(), safeScaling(scale));
+}
+
+void rescaleMeshShape(ColliderSlot& slot, Vec3 scale) {
+  if (slot.shape) slot.shape->setLocalScaling(safeScaling(scale));
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ class MeshCollider : public Collider {
 
   /// The mesh in use (the override or the MeshFilter's), possibly null.
   const Mesh* currentMesh() const;
+  /// The same mesh, shared (the physics world keeps built shapes per mesh).
+  std::shared_ptr<const Mesh> sharedCurrentMesh() const;
 
   Bounds bounds() const override;
   Kind kind() const override { return Kind::Mesh; }

@@ -19,6 +19,7 @@ struct BulletParts {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btEmptyShape empty;  // the shape of a body without colliders
+  MeshShapeCache meshShapes;
 };
 
 namespace {
@@ -318,29 +319,31 @@ RigidBody* PhysicsWorld::ownerOf(const Collider& c) const {
   return rb && rb->world_ == this ? rb : nullptr;
 }
 
-void PhysicsWorld::rebuildShape(ColliderSlot& s) {
-  const Collider& c = *s.collider;
-  const Vec3 scale = c.node().lossyScale();
-  s.shape.reset();
-  s.triangles.reset();
-  s.key = c.shapeKey();
-  s.builtScale = scale;
+namespace {
+
+Vec3 boxHalfExtents(const BoxCollider& b, Vec3 scale) {
+  const Vec3 half = engine::scale(b.size, scale) * 0.5f;
+  return {std::max(std::fabs(half.x), 1e-3f), std::max(std::fabs(half.y), 1e-3f), std::max(std::fabs(half.z), 1e-3f)};
+}
+// Bullet keeps the margin inside the box; thin boxes need a thin one.
+float boxMargin(Vec3 half) { return std::min(0.04f, minAbs(half) * 0.5f); }
+
+float sphereRadius(const SphereCollider& sp, Vec3 scale) { return std::max(1e-3f, std::fabs(sp.radius) * maxAbs(scale)); }
+
+/// Builds the shape of a box, sphere or capsule collider at the given scale
+/// on the heap, or with `at` set, in the storage of a destroyed shape of the
+/// same type.
+btCollisionShape* constructPrimitive(const Collider& c, Vec3 scale, void* at) {
   switch (c.kind()) {
     case Collider::Kind::Box: {
-      const auto& b = static_cast<const BoxCollider&>(c);
-      Vec3 half = engine::scale(b.size, scale) * 0.5f;
-      half = {std::max(std::fabs(half.x), 1e-3f), std::max(std::fabs(half.y), 1e-3f),
-              std::max(std::fabs(half.z), 1e-3f)};
-      auto box = std::make_unique<btBoxShape>(toBt(half));
-      // Bullet keeps the margin inside the box; thin boxes need a thin one.
-      box->setMargin(std::min(0.04f, minAbs(half) * 0.5f));
-      s.shape = std::move(box);
-      break;
+      const Vec3 half = boxHalfExtents(static_cast<const BoxCollider&>(c), scale);
+      btBoxShape* box = at ? ::new (at) btBoxShape(toBt(half)) : new btBoxShape(toBt(half));
+      box->setMargin(boxMargin(half));
+      return box;
     }
     case Collider::Kind::Sphere: {
-      const auto& sp = static_cast<const SphereCollider&>(c);
-      s.shape = std::make_unique<btSphereShape>(std::max(1e-3f, std::fabs(sp.radius) * maxAbs(scale)));
-      break;
+      const float r = sphereRadius(static_cast<const SphereCollider&>(c), scale);
+      return at ? ::new (at) btSphereShape(r) : new btSphereShape(r);
     }
     case Collider::Kind::Capsule: {
       const auto& cap = static_cast<const CapsuleCollider&>(c);
@@ -348,15 +351,46 @@ void PhysicsWorld::rebuildShape(ColliderSlot& s) {
       cap.worldDimensions(r, half);
       r = std::max(r, 1e-3f);
       switch (cap.direction) {
-        case CapsuleDirection::X: s.shape = std::make_unique<btCapsuleShapeX>(r, 2 * half); break;
-        case CapsuleDirection::Y: s.shape = std::make_unique<btCapsuleShape>(r, 2 * half); break;
-        case CapsuleDirection::Z: s.shape = std::make_unique<btCapsuleShapeZ>(r, 2 * half); break;
+        case CapsuleDirection::X: return at ? ::new (at) btCapsuleShapeX(r, 2 * half) : new btCapsuleShapeX(r, 2 * half);
+        case CapsuleDirection::Y: return at ? ::new (at) btCapsuleShape(r, 2 * half) : new btCapsuleShape(r, 2 * half);
+        case CapsuleDirection::Z: return at ? ::new (at) btCapsuleShapeZ(r, 2 * half) : new btCapsuleShapeZ(r, 2 * half);
       }
-      break;
+      return nullptr;
     }
-    case Collider::Kind::Mesh: buildMeshShape(static_cast<const MeshCollider&>(c), scale, s); break;
-    case Collider::Kind::Wheel: break;
+    default: return nullptr;
   }
+}
+
+}  // namespace
+
+void PhysicsWorld::rebuildShape(ColliderSlot& s) {
+  const Collider& c = *s.collider;
+  const Vec3 scale = c.node().lossyScale();
+  s.shape.reset();
+  s.meshData.reset();
+  s.key = c.shapeKey();
+  s.builtScale = scale;
+  if (c.kind() == Collider::Kind::Mesh)
+    buildMeshShape(static_cast<const MeshCollider&>(c), scale, s, parts_->meshShapes);
+  else
+    s.shape.reset(constructPrimitive(c, scale, nullptr));
+}
+
+void PhysicsWorld::rescaleShape(ColliderSlot& s) {
+  const Collider& c = *s.collider;
+  const Vec3 scale = c.node().lossyScale();
+  s.builtScale = scale;
+  if (!s.shape) return;
+  if (c.kind() == Collider::Kind::Mesh) {
+    rescaleMeshShape(s, scale);
+    return;
+  }
+  // A primitive is remade in its own storage: the same type (the shape key,
+  // which holds the capsule's direction, is unchanged), so everything that
+  // points at the shape stays valid and nothing is allocated.
+  btCollisionShape* old = s.shape.release();
+  old->~btCollisionShape();
+  s.shape.reset(constructPrimitive(c, scale, old));
 }
 
 void PhysicsWorld::attachSlot(ColliderSlot& s, RigidBody* owner) {
@@ -472,7 +506,10 @@ void PhysicsWorld::rebuildBody(BodyEntry& e) {
   for (ColliderSlot* s : e.children) {
     const Collider& c = *s->collider;
     const Node& n = c.node();
-    if (c.shapeKey() != s->key || !nearlySame(n.lossyScale(), s->builtScale)) rebuildShape(*s);
+    if (c.shapeKey() != s->key)
+      rebuildShape(*s);
+    else if (!nearlySame(n.lossyScale(), s->builtScale))
+      rescaleShape(*s);
     s->relPosition = inv * (n.transformPoint(colliderCenter(c)) - op);
     s->relRotation = normalize(inv * n.rotation());
     s->nodeCount = n.changeCount();
@@ -569,12 +606,25 @@ void PhysicsWorld::syncStructure() {
       }
     }
     const bool rescaled = moved && !nearlySame(n.lossyScale(), s.builtScale);
-    if (c.shapeKey() != s.key || rescaled) {
+    if (c.shapeKey() != s.key) {
       if (s.inCompound) {
         s.body->dirty = true;  // the body rebuilds its members' shapes
       } else {
         removeSoloObject(s);
         rebuildShape(s);
+        addSoloObject(s);
+      }
+      continue;
+    }
+    if (rescaled) {
+      if (s.inCompound) {
+        s.body->dirty = true;  // the body rescales its members and recomputes its mass
+      } else if (s.solo && s.shape) {
+        // The object keeps its (rescaled) shape; its box is redone when
+        // syncFromNodes places it, as the node moved.
+        rescaleShape(s);
+      } else {
+        rebuildShape(s);  // a collider without a shape yet
         addSoloObject(s);
       }
       continue;

@@ -125,6 +125,8 @@ class PhysicsWorld : public Subsystem {
   // building
   RigidBody* ownerOf(const Collider& c) const;
   void rebuildShape(ColliderSlot& s);
+  /// Applies the node's new scale to the built shape (same shape key).
+  void rescaleShape(ColliderSlot& s);
   void placeSolo(ColliderSlot& s);
   void attachSlot(ColliderSlot& s, RigidBody* owner);
   void detachSlot(ColliderSlot& s);

@@ -1,6 +1,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,185 @@ TEST_F(PhysicsFixture, MeshColliderAddedAtRunTimeUsesTheMeshFilter) {
   hit = world().raycast(forward());
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 5, 0.01f);
+}
+
+// ======================================================================
+// Rescaling (exploded views tween the scale of meshes every frame)
+// ======================================================================
+
+struct RescaleCase {
+  const char* name;
+  std::function<Collider*(SceneObject&)> add;
+  bool onKinematicBody;
+  // The distance along +z from the origin to the shape at 10 on z, after
+  // each scale of kRescaleSteps in turn.
+  std::array<float, 6> distances;
+};
+void PrintTo(const RescaleCase& c, std::ostream* os) { *os << c.name; }
+
+// Grows, shrinks, stretches unevenly, mirrors and flattens in turn.
+const std::array<Vec3, 6> kRescaleSteps = {
+    Vec3{1, 1, 1}, Vec3{2, 2, 2}, Vec3{1, 1, 0.5f}, Vec3{4, 4, 1}, Vec3{1, 1, -2}, Vec3{1, 1, 0}};
+
+class PhysicsRescale : public PhysicsFixture, public ::testing::WithParamInterface<RescaleCase> {};
+
+TEST_P(PhysicsRescale, ShapeIsHitAtItsScaledSurfaceAfterEachScaleChange) {
+  SceneObject& o = scene().createObject("Part");
+  o.node().setPosition({0, 0, 10});
+  if (GetParam().onKinematicBody) o.addComponent<RigidBody>()->isKinematic = true;
+  Collider* c = GetParam().add(o);
+  for (std::size_t i = 0; i < kRescaleSteps.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "scale step " << i);
+    o.node().setLocalScale(kRescaleSteps[i]);
+    // Both a physics step and a query in between must see the new scale.
+    if (i % 2 == 0) h.step();
+    auto hit = world().raycast(forward());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, c);
+    EXPECT_NEAR(hit->distance, GetParam().distances[i], 0.02f);
+    EXPECT_NEAR(hit->normal.z, -1, 0.02f);
+    // Scaled bounds reach as far as the scaled shape: nothing beside it is hit.
+    const float beside = 2.5f * std::max(std::fabs(kRescaleSteps[i].x), 1.0f);
+    EXPECT_FALSE(world().raycast(forward({beside, 0, 0})));
+  }
+}
+
+Collider* meshBox(SceneObject& o, bool convex) {
+  auto* m = o.addComponent<MeshCollider>();
+  m->mesh = Mesh::box({2, 2, 2});
+  m->convex = convex;
+  return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colliders, PhysicsRescale,
+    ::testing::Values(
+        RescaleCase{"Mesh", [](SceneObject& o) { return meshBox(o, false); }, false, {9, 8, 9.5f, 9, 8, 10}},
+        RescaleCase{"MeshOnABody", [](SceneObject& o) { return meshBox(o, false); }, true, {9, 8, 9.5f, 9, 8, 10}},
+        RescaleCase{"ConvexMesh", [](SceneObject& o) { return meshBox(o, true); }, false, {9, 8, 9.5f, 9, 8, 10}},
+        RescaleCase{"ConvexMeshOnABody", [](SceneObject& o) { return meshBox(o, true); }, true,
+                    {9, 8, 9.5f, 9, 8, 10}},
+        RescaleCase{"Box", [](SceneObject& o) -> Collider* {
+                      auto* b = o.addComponent<BoxCollider>();
+                      b->size = {2, 2, 2};
+                      return b;
+                    }, false, {9, 8, 9.5f, 9, 8, 10}},
+        RescaleCase{"BoxOnABody", [](SceneObject& o) -> Collider* {
+                      auto* b = o.addComponent<BoxCollider>();
+                      b->size = {2, 2, 2};
+                      return b;
+                    }, true, {9, 8, 9.5f, 9, 8, 10}},
+        // A sphere takes its largest axis.
+        RescaleCase{"Sphere", [](SceneObject& o) -> Collider* {
+                      o.addComponent<SphereCollider>()->radius = 1;
+                      return o.getComponent<SphereCollider>();
+                    }, false, {9, 8, 9, 6, 8, 9}},
+        // A capsule's radius takes the largest cross axis; its length shrinks
+        // to the caps, never below.
+        RescaleCase{"CapsuleAlongZ", [](SceneObject& o) -> Collider* {
+                      auto* c = o.addComponent<CapsuleCollider>();
+                      c->radius = 0.5f;
+                      c->height = 2;
+                      c->direction = CapsuleDirection::Z;
+                      return c;
+                    }, false, {9, 8, 9.5f, 8, 8, 9.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsFixture, UnevenlyScaledMeshReportsTheScaledSurfacesNormal) {
+  // A square slanted at 45 degrees about y, its normal (-1, 0, -1) facing the origin.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = {{-1, -1, 1}, {-1, 1, 1}, {1, 1, -1}, {1, -1, -1}};
+  mesh->triangles = {0, 1, 2, 0, 2, 3};
+  mesh->markChanged();
+  SceneObject& o = scene().createObject("Slant");
+  o.node().setPosition({0, 0, 5});
+  o.addComponent<MeshCollider>()->mesh = mesh;
+  ASSERT_TRUE(world().raycast(forward()));
+  // Stretched twice along x the slope flattens towards the ray: normal (-1, 0, -2).
+  o.node().setLocalScale({2, 1, 1});
+  const Vec3 want = normalize(Vec3{-1, 0, -2});
+  const struct {
+    Vec3 origin;
+    float distance;
+  } rays[] = {{{0, 0, 0}, 5}, {{1, 0, 0}, 4.5f}, {{-1, 0, 0}, 5.5f}};
+  for (const auto& r : rays) {
+    auto hit = world().raycast(forward(r.origin));
+    ASSERT_TRUE(hit) << r.origin.x;
+    EXPECT_NEAR(hit->distance, r.distance, 0.01f) << r.origin.x;
+    EXPECT_NEAR(hit->normal.x, want.x, 1e-3f) << r.origin.x;
+    EXPECT_NEAR(hit->normal.y, want.y, 1e-3f) << r.origin.x;
+    EXPECT_NEAR(hit->normal.z, want.z, 1e-3f) << r.origin.x;
+  }
+  // Turned and stretched along another axis: the normal stays square to the
+  // square's edges as placed in the world, and faces the ray.
+  o.node().setLocalScale({1, 1, 2});
+  o.node().setRotation(euler(0, 30, 0));
+  auto hit = world().raycast(forward());
+  ASSERT_TRUE(hit);
+  const Vec3 v0 = o.node().transformPoint(mesh->vertices[0]);
+  const Vec3 v1 = o.node().transformPoint(mesh->vertices[1]);
+  const Vec3 v3 = o.node().transformPoint(mesh->vertices[3]);
+  EXPECT_NEAR(dot(hit->normal, normalize(v1 - v0)), 0, 1e-3f);
+  EXPECT_NEAR(dot(hit->normal, normalize(v3 - v0)), 0, 1e-3f);
+  EXPECT_LT(hit->normal.z, 0);
+}
+
+TEST_F(PhysicsFixture, BodiesRestOnTheScaledSurfaceOfAMesh) {
+  // A mesh floor, then a box mesh as a pedestal raised by its scale alone.
+  SceneObject& floor = scene().createObject("Floor");
+  floor.addComponent<MeshCollider>()->mesh = Mesh::plane(20, 4);
+  SceneObject& pedestal = scene().createObject("Pedestal");
+  pedestal.node().setPosition({4, 0, 0});
+  pedestal.addComponent<MeshCollider>()->mesh = Mesh::box({2, 2, 2});
+  h.step();
+  pedestal.node().setLocalScale({2, 3, 2});  // top at 3
+  floor.node().setLocalScale({0.5f, 1, 0.5f});  // still 10 across
+  auto drop = [&](const char* name, Vec3 at) {
+    SceneObject& ball = scene().createObject(name);
+    ball.node().setPosition(at);
+    ball.addComponent<SphereCollider>()->radius = 0.5f;
+    ball.addComponent<RigidBody>();
+    return &ball.node();
+  };
+  Node* onFloor = drop("OnFloor", {-3, 4, 0});
+  Node* onPedestal = drop("OnPedestal", {4, 6, 0});
+  Node* beside = drop("Beside", {-7, 4, 0});  // past the shrunk floor's edge
+  h.stepSeconds(3);
+  EXPECT_NEAR(onFloor->position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(onPedestal->position().y, 3.5f, 0.05f);
+  EXPECT_LT(beside->position().y, -5);
+}
+
+TEST_F(PhysicsFixture, CollidersSharingAMeshKeepTheirOwnScaleAndFollowItsVertexChanges) {
+  auto mesh = Mesh::box({2, 2, 2});
+  SceneObject& a = scene().createObject("A");
+  a.node().setPosition({0, 0, 10});
+  a.addComponent<MeshCollider>()->mesh = mesh;
+  SceneObject& b = scene().createObject("B");
+  b.node().setPosition({20, 0, 10});
+  b.node().setLocalScale({3, 3, 3});
+  b.addComponent<MeshCollider>()->mesh = mesh;
+  h.step();
+  auto distanceFrom = [&](Vec3 origin) {
+    auto hit = world().raycast(forward(origin));
+    return hit ? hit->distance : -1.0f;
+  };
+  EXPECT_NEAR(distanceFrom({}), 9, 0.01f);
+  EXPECT_NEAR(distanceFrom({20, 0, 0}), 7, 0.01f);
+  // Vertices moved in place (same counts, only marked changed) while B is being rescaled.
+  for (Vec3& v : mesh->vertices) v.z -= 1;
+  mesh->markVerticesChanged(0, static_cast<int>(mesh->vertices.size()));
+  b.node().setLocalScale({2, 2, 2});
+  h.step();
+  EXPECT_NEAR(distanceFrom({}), 8, 0.01f);             // faces now at -2..0 of A's space
+  EXPECT_NEAR(distanceFrom({20, 0, 0}), 6, 0.01f);     // and at -4..0 of B's
+  b.node().setLocalScale({1, 1, 1});
+  EXPECT_NEAR(distanceFrom({20, 0, 0}), 8, 0.01f);
+  // A mesh that loses all its triangles leaves nothing to hit.
+  mesh->triangles.clear();
+  mesh->markChanged();
+  EXPECT_LT(distanceFrom({}), 0);
+  EXPECT_LT(distanceFrom({20, 0, 0}), 0);
 }
 
 TEST_F(PhysicsFixture, PointerRaycasterSeamReportsTheCollider) {
