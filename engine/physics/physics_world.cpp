@@ -69,6 +69,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   std::uint32_t mask;
   bool hitTriggers;
   bool nearestOnly;
+  // The nearest-only query keeps its one hit inline: the pointer raycast runs
+  // every frame and must not touch the heap.
+  std::optional<Hit> nearest;
   std::vector<Hit> hits;
 
   RayCollector(const PhysicsWorld& w, std::uint32_t m, bool triggers, bool nearest)
@@ -107,8 +110,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     if (!accepts(c)) return m_closestHitFraction;
     const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (nearestOnly) {
-      hits.clear();
-      hits.push_back({c, owner, r.m_hitFraction, n});
+      nearest = Hit{c, owner, r.m_hitFraction, n};
       m_closestHitFraction = r.m_hitFraction;
       m_collisionObject = o;
       return r.m_hitFraction;
@@ -826,7 +828,7 @@ void PhysicsWorld::collectHits(const Ray& ray, float maxDistance, std::uint32_t 
   const btVector3 to = toBt(ray.origin + dir * length);
   RayCollector cb(*this, mask, hitTriggers, nearestOnly);
   exactRayTest(*world_, from, to, cb);
-  for (const auto& h : cb.hits) {
+  auto toHit = [&](const RayCollector::Hit& h) {
     RaycastHit r;
     r.collider = h.collider;
     r.object = &h.collider->object();
@@ -835,17 +837,19 @@ void PhysicsWorld::collectHits(const Ray& ray, float maxDistance, std::uint32_t 
     r.distance = h.fraction * length;
     r.point = ray.origin + dir * r.distance;
     r.normal = normalize(fromBt(h.normal));
-    out.push_back(r);
-  }
+    return r;
+  };
+  if (cb.nearest) out.push_back(toHit(*cb.nearest));
+  for (const auto& h : cb.hits) out.push_back(toHit(h));
   std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
                                                 bool hitTriggers) {
-  std::vector<RaycastHit> hits;
-  collectHits(ray, maxDistance, layerMask, hitTriggers, hits, true);
-  if (hits.empty()) return std::nullopt;
-  return hits.front();
+  // Reused between calls so a steady stream of queries allocates nothing.
+  collectHits(ray, maxDistance, layerMask, hitTriggers, nearestScratch_, true);
+  if (nearestScratch_.empty()) return std::nullopt;
+  return nearestScratch_.front();
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask,

@@ -148,6 +148,7 @@ class PhysicsWorld : public Subsystem {
 
   std::vector<std::unique_ptr<ColliderSlot>> slots_;
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
+  std::vector<RaycastHit> nearestScratch_;  // raycast()'s result buffer, kept warm
   std::vector<ActionLink> actions_;
   std::vector<TriggerPair> overlaps_;     // trigger overlaps seen at the last step
   std::vector<TriggerPair> overlapsNow_;  // reused scratch
