@@ -162,7 +162,7 @@ class Exit : public engine::Behaviour {
   static constexpr const char* kDefaultStorePageUrl =
       "https://play.google.com/store/apps/details?id=com.carshow.showroom";
 
-  std::string storePageUrl = kDefaultStorePageUrl;  // a setting: scene or program flag may replace it
+  std::string storePageUrl = kDefaultStorePageUrl;  // a setting: the scene may replace it
 
   /// Opens the store page with the platform (http and https only).
   void Btn_Ads();
