@@ -87,8 +87,23 @@ void TweenSystem::reserve(std::size_t count) {
   ids_.reserve(count);
   freeIds_.reserve(count);
   sideChunks_.reserve(count / kSideChunk + 1);
-  // Side slots of ids not issued yet, so their first use allocates nothing.
+  freeSides_.reserve(count);
+  // Side slots not issued yet, so their first use allocates nothing.
   while (sideChunks_.size() * kSideChunk < count) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
+}
+
+TweenSystem::Side& TweenSystem::side(std::uint32_t id) {
+  IdSlot& is = ids_[id];
+  if (is.side == kNoSide) {
+    if (!freeSides_.empty()) {
+      is.side = freeSides_.back();
+      freeSides_.pop_back();
+    } else {
+      is.side = sidesIssued_++;
+      if (is.side / kSideChunk >= sideChunks_.size()) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
+    }
+  }
+  return sideAt(is.side);
 }
 
 TweenSystem::Slot* TweenSystem::find(TweenHandle handle) {
@@ -115,7 +130,6 @@ TweenSystem::Slot& TweenSystem::startSlot(Kind kind, TweenTarget target, float d
   } else {
     id = static_cast<std::uint32_t>(ids_.size());
     ids_.emplace_back();
-    if (id / kSideChunk >= sideChunks_.size()) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
   }
   IdSlot& is = ids_[id];
   std::vector<Slot>& into = stepping_ ? pending_ : dense_;
@@ -175,9 +189,13 @@ void TweenSystem::release(Slot& slot) {
   is.live = false;
   is.pending = false;
   if (++is.generation == 0) is.generation = 1;
-  Side& sd = side(slot.id);
-  if (slot.flags & kSideAccessor) sd.accessor.reset();
-  if (slot.flags & kHasCallback) sd.onComplete.reset();
+  if (is.side != kNoSide) {
+    Side& sd = sideAt(is.side);
+    if (slot.flags & kSideAccessor) sd.accessor.reset();
+    if (slot.flags & kHasCallback) sd.onComplete.reset();
+    freeSides_.push_back(is.side);
+    is.side = kNoSide;
+  }
   freeIds_.push_back(slot.id);
   slot.flags = kDead;
   --live_;

@@ -215,14 +215,19 @@ class TweenSystem : public Subsystem {
   static_assert(std::is_trivially_copyable_v<Slot>);
   static_assert(sizeof(Slot) <= 64);
 
-  // Per-id state that must not move with the dense array.
+  // State that must not move with the dense array, taken only by tweens
+  // that need it (a callback, a large accessor). Freed slots are reused
+  // newest first, so a tween started right after another finished finds its
+  // slot still in cache.
   struct Side {
     InlineFunction<void(), kCallbackSize> onComplete;
     InlineBox<kSideAccessorSize> accessor;
   };
+  static constexpr std::uint32_t kNoSide = ~std::uint32_t{0};
   struct IdSlot {
     std::uint32_t generation = 1;
     std::uint32_t index = 0;  // into dense_, or into pending_
+    std::uint32_t side = kNoSide;
     bool pending = false;
     bool live = false;
   };
@@ -249,7 +254,9 @@ class TweenSystem : public Subsystem {
   Tween startNode(Kind kind, Node& node, Vec3 end, int axis, float duration);
   template <class P, class G, class S>
   void storeAccessor(Slot& slot, std::uint32_t id, G&& get, S&& set);
-  Side& side(std::uint32_t id) { return sideChunks_[id / kSideChunk][id % kSideChunk]; }
+  Side& sideAt(std::uint32_t index) { return sideChunks_[index / kSideChunk][index % kSideChunk]; }
+  /// The side slot of tween `id`, claimed on first use.
+  Side& side(std::uint32_t id);
   /// The record a live handle names, or null.
   Slot* find(TweenHandle handle);
   const Slot* find(TweenHandle handle) const { return const_cast<TweenSystem*>(this)->find(handle); }
@@ -267,6 +274,8 @@ class TweenSystem : public Subsystem {
   std::vector<IdSlot> ids_;
   std::vector<std::uint32_t> freeIds_;
   std::vector<std::unique_ptr<Side[]>> sideChunks_;
+  std::vector<std::uint32_t> freeSides_;
+  std::uint32_t sidesIssued_ = 0;
   std::size_t live_ = 0;
   std::size_t holes_ = 0;
   bool stepping_ = false;
