@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
@@ -92,25 +93,27 @@ void TweenSystem::reserve(std::size_t count) {
   while (sideChunks_.size() * kSideChunk < count) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
 }
 
-TweenSystem::Side& TweenSystem::side(std::uint32_t id) {
-  IdSlot& is = ids_[id];
-  if (is.side == kNoSide) {
+TweenSystem::Side& TweenSystem::side(Slot& slot) {
+  if (slot.side == kNoSide) {
     if (!freeSides_.empty()) {
-      is.side = freeSides_.back();
+      slot.side = freeSides_.back();
       freeSides_.pop_back();
     } else {
-      is.side = sidesIssued_++;
-      if (is.side / kSideChunk >= sideChunks_.size()) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
+      slot.side = sidesIssued_++;
+      if (slot.side / kSideChunk >= sideChunks_.size()) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
     }
   }
-  return sideAt(is.side);
+  return sideAt(slot.side);
 }
 
 TweenSystem::Slot* TweenSystem::find(TweenHandle handle) {
   if (handle.id >= ids_.size()) return nullptr;
   const IdSlot& is = ids_[handle.id];
-  if (!is.live || is.generation != handle.generation) return nullptr;
-  return is.pending ? &pending_[is.index] : &dense_[is.index];
+  if (is.generation != handle.generation) return nullptr;
+  std::vector<Slot>& in = const_cast<std::vector<Slot>&>(is.pending ? pending_ : dense_);
+  if (is.index >= in.size()) return nullptr;
+  Slot& s = in[is.index];
+  return s.id == handle.id && !(s.flags & kDead) ? &s : nullptr;
 }
 
 TweenSystem::Slot* TweenSystem::configurable(TweenHandle handle) {
@@ -127,13 +130,14 @@ TweenSystem::Slot& TweenSystem::startSlot(Kind kind, TweenTarget target, float d
   if (!freeIds_.empty()) {
     id = freeIds_.back();
     freeIds_.pop_back();
+    // Handles of the id's previous tween stop matching here.
+    if (++ids_[id].generation == 0) ids_[id].generation = 1;
   } else {
     id = static_cast<std::uint32_t>(ids_.size());
     ids_.emplace_back();
   }
   IdSlot& is = ids_[id];
   std::vector<Slot>& into = stepping_ ? pending_ : dense_;
-  is.live = true;
   is.pending = stepping_;
   is.index = static_cast<std::uint32_t>(into.size());
   Slot& s = into.emplace_back();
@@ -147,6 +151,7 @@ TweenSystem::Slot& TweenSystem::startSlot(Kind kind, TweenTarget target, float d
   s.loops = 1;
   s.targetIndex = target.index();
   s.targetGeneration = target.generation();
+  s.side = kNoSide;
   ++live_;
   handle = {id, is.generation};
   return s;
@@ -184,17 +189,15 @@ Tween TweenSystem::tweenLocalRotation(Node& node, Vec3 endEuler, float d) {
 // ---- ending ----
 
 void TweenSystem::release(Slot& slot) {
-  IdSlot& is = ids_[slot.id];
-  if (!is.pending) ++holes_;
-  is.live = false;
-  is.pending = false;
-  if (++is.generation == 0) is.generation = 1;
-  if (is.side != kNoSide) {
-    Side& sd = sideAt(is.side);
+  // Pending records are dropped when merged; only the dense array gets holes.
+  const std::less<const Slot*> before;
+  if (!before(&slot, dense_.data()) && before(&slot, dense_.data() + dense_.size())) ++holes_;
+  if (slot.side != kNoSide) {
+    Side& sd = sideAt(slot.side);
     if (slot.flags & kSideAccessor) sd.accessor.reset();
     if (slot.flags & kHasCallback) sd.onComplete.reset();
-    freeSides_.push_back(is.side);
-    is.side = kNoSide;
+    freeSides_.push_back(slot.side);
+    slot.side = kNoSide;
   }
   freeIds_.push_back(slot.id);
   slot.flags = kDead;
@@ -330,7 +333,7 @@ void TweenSystem::stepTweens(float deltaTime) {
       if (s.flags & kHasCallback) {
         // Released before the call: the callback may start tweens that reuse
         // this id, and the finished tween's handle already reads as stale.
-        InlineFunction<void(), kCallbackSize> callback = std::move(side(s.id).onComplete);
+        InlineFunction<void(), kCallbackSize> callback = std::move(sideAt(s.side).onComplete);
         release(s);
         callback();
       } else {
