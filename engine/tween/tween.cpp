@@ -200,6 +200,9 @@ void TweenSystem::release(Slot& slot) {
     slot.side = kNoSide;
   }
   freeIds_.push_back(slot.id);
+  // The id is issued again soon, newest first; fetching its entry now lets
+  // the walk go on instead of the start waiting for memory.
+  __builtin_prefetch(&ids_[slot.id], 1);
   slot.flags = kDead;
   --live_;
 }
@@ -270,6 +273,15 @@ void TweenSystem::write(Slot& s, Object* target, float e, bool finished) {
   }
 }
 
+// A callback's side slot was last touched when the tween started, so it is
+// far out of cache when the tween ends; fetching it a few records ahead of
+// the walk hides that wait.
+void TweenSystem::prefetchCallback(const Slot& s, float deltaTime) const {
+  if ((s.flags & (kHasCallback | kRunning | kDead)) != (kHasCallback | kRunning)) return;
+  if (s.progress + deltaTime * s.rate >= 1.0f - kProgressSlack && (s.loops == 1 || s.rate == 0))
+    __builtin_prefetch(&const_cast<TweenSystem*>(this)->sideAt(s.side));
+}
+
 void TweenSystem::stepTweens(float deltaTime) {
   if (stepping_) return;  // a callback stepping the system again gets nothing
   stepping_ = true;
@@ -278,6 +290,7 @@ void TweenSystem::stepTweens(float deltaTime) {
   const std::size_t count = dense_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Slot& s = dense_[i];
+    if (i + kCallbackLookahead < count) prefetchCallback(dense_[i + kCallbackLookahead], deltaTime);
     if (s.flags & kDead) continue;
     Object* target = nullptr;
     if (s.flags & kHasTarget) {
@@ -351,7 +364,10 @@ void TweenSystem::stepTweens(float deltaTime) {
 void TweenSystem::compact() {
   // Stable, so start order (and with it write order) survives.
   std::size_t w = 0;
-  for (std::size_t r = 0; r < dense_.size(); ++r) {
+  const std::size_t n = dense_.size();
+  for (std::size_t r = 0; r < n; ++r) {
+    // Id entries are scattered; asking for them ahead overlaps the waits.
+    if (r + kCallbackLookahead < n) __builtin_prefetch(&ids_[dense_[r + kCallbackLookahead].id], 1);
     if (dense_[r].flags & kDead) continue;
     if (w != r) {
       dense_[w] = dense_[r];

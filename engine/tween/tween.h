@@ -270,6 +270,8 @@ class TweenSystem : public Subsystem {
   void write(Slot& slot, Object* target, float eased, bool finished);
   void compact();
   void mergePending();
+  static constexpr std::size_t kCallbackLookahead = 16;
+  void prefetchCallback(const Slot& s, float deltaTime) const;
 
   std::vector<Slot> dense_;    // in start order: the later-started writes last
   std::vector<Slot> pending_;  // started during a step, appended after it
