@@ -278,8 +278,11 @@ void TweenSystem::write(Slot& s, Object* target, float e, bool finished) {
 // the walk hides that wait.
 void TweenSystem::prefetchCallback(const Slot& s, float deltaTime) const {
   if ((s.flags & (kHasCallback | kRunning | kDead)) != (kHasCallback | kRunning)) return;
-  if (s.progress + deltaTime * s.rate >= 1.0f - kProgressSlack && (s.loops == 1 || s.rate == 0))
-    __builtin_prefetch(&const_cast<TweenSystem*>(this)->sideAt(s.side));
+  if (s.progress + deltaTime * s.rate < 1.0f - kProgressSlack || (s.loops != 1 && s.rate != 0)) return;
+  // The callback straddles two cache lines.
+  const auto* cb = reinterpret_cast<const char*>(&sideAt(s.side).onComplete);
+  __builtin_prefetch(cb);
+  __builtin_prefetch(cb + sizeof(Side::onComplete) - 1);
 }
 
 void TweenSystem::stepTweens(float deltaTime) {

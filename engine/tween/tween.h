@@ -257,6 +257,7 @@ class TweenSystem : public Subsystem {
   template <class P, class G, class S>
   void storeAccessor(Slot& slot, G&& get, S&& set);
   Side& sideAt(std::uint32_t index) { return sideChunks_[index / kSideChunk][index % kSideChunk]; }
+  const Side& sideAt(std::uint32_t index) const { return sideChunks_[index / kSideChunk][index % kSideChunk]; }
   /// The side slot of `slot`, claimed on first use.
   Side& side(Slot& slot);
   /// The record a live handle names, or null.
@@ -270,7 +271,7 @@ class TweenSystem : public Subsystem {
   void write(Slot& slot, Object* target, float eased, bool finished);
   void compact();
   void mergePending();
-  static constexpr std::size_t kCallbackLookahead = 16;
+  static constexpr std::size_t kCallbackLookahead = 32;
   void prefetchCallback(const Slot& s, float deltaTime) const;
 
   std::vector<Slot> dense_;    // in start order: the later-started writes last
