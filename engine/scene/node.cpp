@@ -21,6 +21,19 @@ void Node::markStale(bool force) {
   for (Node* c : children_) c->markStale();
 }
 
+namespace {
+// The product written straight into place: with a temporary the compiler
+// builds it on the stack and copies it over.
+void multiplyInto(const Mat4& __restrict a, const Mat4& __restrict b, Mat4& __restrict out) {
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row)
+      out.m[c * 4 + row] = a.m[row] * b.m[c * 4] + a.m[4 + row] * b.m[c * 4 + 1] + a.m[8 + row] * b.m[c * 4 + 2] +
+                           a.m[12 + row] * b.m[c * 4 + 3];
+}
+}  // namespace
+
+static_assert(sizeof(Node) == 4 * 64, "the node is laid out in four cache lines");
+
 void Node::recompute() const {
   if (localStale_) {
     local_ = Mat4::trs(localPosition_, localRotation_, localScale_);
@@ -28,7 +41,7 @@ void Node::recompute() const {
   }
   if (parent_) {
     parent_->refresh();
-    localToWorld_ = parent_->localToWorld_ * local_;
+    multiplyInto(parent_->localToWorld_, local_, localToWorld_);
   } else {
     localToWorld_ = local_;
   }

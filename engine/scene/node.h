@@ -115,9 +115,10 @@ class Node : public Object {
   }
   void detachFromParent();
 
-  // Hot: every world query reads these, so they sit together at the front.
-  // Invariant: a flag set on a node is set on all its descendants, so
-  // marking can stop at a node that has both.
+  // Laid out in cache lines (a node starts its object's 64-byte pool block).
+  // Line 0, read by every world query and by marking: flags, world position,
+  // parent, children. Invariant: a flag set on a node is set on all its
+  // descendants, so marking can stop at a node that has both.
   mutable bool stale_ = true;          // world matrix and position out of date
   mutable bool rotationStale_ = true;  // world rotation out of date
   mutable bool localStale_ = true;     // local matrix out of date
@@ -125,14 +126,15 @@ class Node : public Object {
   mutable Vec3 worldPosition_;
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
-  SceneObject* object_;
+  // Lines 1 and 2, the recompute: world = parent world * local.
   mutable Mat4 localToWorld_ = Mat4::identity();
   mutable Mat4 local_ = Mat4::identity();
+  // Line 3, cold.
   mutable Quat worldRotation_;
-
-  Vec3 localPosition_;
   Quat localRotation_;
+  Vec3 localPosition_;
   Vec3 localScale_{1, 1, 1};
+  SceneObject* object_;
 };
 
 }  // namespace engine

@@ -3,9 +3,33 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/scene/block_pool.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
+
+namespace {
+BlockPool& objectPool() {
+  // Never destroyed: an object freed during static teardown must still find it.
+  static BlockPool* pool = new BlockPool(sizeof(SceneObject), 256);
+  return *pool;
+}
+}  // namespace
+
+void* SceneObject::operator new(std::size_t size) {
+  BlockPool& pool = objectPool();
+  if (size > pool.blockSize()) return ::operator new(size);  // a larger derived type, should one appear
+  return pool.allocate();
+}
+
+void SceneObject::operator delete(void* p, std::size_t size) {
+  BlockPool& pool = objectPool();
+  if (size > pool.blockSize()) {
+    ::operator delete(p);
+    return;
+  }
+  pool.deallocate(p);
+}
 
 SceneObject::SceneObject(Scene& scene, std::string n) : node_(*this), name(std::move(n)), scene_(&scene) {}
 

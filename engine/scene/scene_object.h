@@ -21,6 +21,11 @@ class SceneObject : public Object {
   SceneObject(Scene& scene, std::string name);
   ~SceneObject();
 
+  // Scene objects live in a pool in creation order, so walking a tree that
+  // was built parent before child reads memory front to back.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
+
   std::string name;
   std::string tag = "Untagged";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
@@ -87,15 +88,32 @@ void TweenSystem::reserve(std::size_t count) {
   ids_.reserve(count);
   freeIds_.reserve(count);
   sideChunks_.reserve(count / kSideChunk + 1);
-  // Side slots of ids not issued yet, so their first use allocates nothing.
+  freeSides_.reserve(count);
+  // Side slots not issued yet, so their first use allocates nothing.
   while (sideChunks_.size() * kSideChunk < count) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
+}
+
+TweenSystem::Side& TweenSystem::side(Slot& slot) {
+  if (slot.side == kNoSide) {
+    if (!freeSides_.empty()) {
+      slot.side = freeSides_.back();
+      freeSides_.pop_back();
+    } else {
+      slot.side = sidesIssued_++;
+      if (slot.side / kSideChunk >= sideChunks_.size()) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
+    }
+  }
+  return sideAt(slot.side);
 }
 
 TweenSystem::Slot* TweenSystem::find(TweenHandle handle) {
   if (handle.id >= ids_.size()) return nullptr;
   const IdSlot& is = ids_[handle.id];
-  if (!is.live || is.generation != handle.generation) return nullptr;
-  return is.pending ? &pending_[is.index] : &dense_[is.index];
+  if (is.generation != handle.generation) return nullptr;
+  std::vector<Slot>& in = const_cast<std::vector<Slot>&>(is.pending ? pending_ : dense_);
+  if (is.index >= in.size()) return nullptr;
+  Slot& s = in[is.index];
+  return s.id == handle.id && !(s.flags & kDead) ? &s : nullptr;
 }
 
 TweenSystem::Slot* TweenSystem::configurable(TweenHandle handle) {
@@ -112,14 +130,14 @@ TweenSystem::Slot& TweenSystem::startSlot(Kind kind, TweenTarget target, float d
   if (!freeIds_.empty()) {
     id = freeIds_.back();
     freeIds_.pop_back();
+    // Handles of the id's previous tween stop matching here.
+    if (++ids_[id].generation == 0) ids_[id].generation = 1;
   } else {
     id = static_cast<std::uint32_t>(ids_.size());
     ids_.emplace_back();
-    if (id / kSideChunk >= sideChunks_.size()) sideChunks_.push_back(std::make_unique<Side[]>(kSideChunk));
   }
   IdSlot& is = ids_[id];
   std::vector<Slot>& into = stepping_ ? pending_ : dense_;
-  is.live = true;
   is.pending = stepping_;
   is.index = static_cast<std::uint32_t>(into.size());
   Slot& s = into.emplace_back();
@@ -133,6 +151,7 @@ TweenSystem::Slot& TweenSystem::startSlot(Kind kind, TweenTarget target, float d
   s.loops = 1;
   s.targetIndex = target.index();
   s.targetGeneration = target.generation();
+  s.side = kNoSide;
   ++live_;
   handle = {id, is.generation};
   return s;
@@ -170,15 +189,20 @@ Tween TweenSystem::tweenLocalRotation(Node& node, Vec3 endEuler, float d) {
 // ---- ending ----
 
 void TweenSystem::release(Slot& slot) {
-  IdSlot& is = ids_[slot.id];
-  if (!is.pending) ++holes_;
-  is.live = false;
-  is.pending = false;
-  if (++is.generation == 0) is.generation = 1;
-  Side& sd = side(slot.id);
-  if (slot.flags & kSideAccessor) sd.accessor.reset();
-  if (slot.flags & kHasCallback) sd.onComplete.reset();
+  // Pending records are dropped when merged; only the dense array gets holes.
+  const std::less<const Slot*> before;
+  if (!before(&slot, dense_.data()) && before(&slot, dense_.data() + dense_.size())) ++holes_;
+  if (slot.side != kNoSide) {
+    Side& sd = sideAt(slot.side);
+    if (slot.flags & kSideAccessor) sd.accessor.reset();
+    if (slot.flags & kHasCallback) sd.onComplete.reset();
+    freeSides_.push_back(slot.side);
+    slot.side = kNoSide;
+  }
   freeIds_.push_back(slot.id);
+  // The id is issued again soon, newest first; fetching its entry now lets
+  // the walk go on instead of the start waiting for memory.
+  __builtin_prefetch(&ids_[slot.id], 1);
   slot.flags = kDead;
   --live_;
 }
@@ -249,6 +273,18 @@ void TweenSystem::write(Slot& s, Object* target, float e, bool finished) {
   }
 }
 
+// A callback's side slot was last touched when the tween started, so it is
+// far out of cache when the tween ends; fetching it a few records ahead of
+// the walk hides that wait.
+void TweenSystem::prefetchCallback(const Slot& s, float deltaTime) const {
+  if ((s.flags & (kHasCallback | kRunning | kDead)) != (kHasCallback | kRunning)) return;
+  if (s.progress + deltaTime * s.rate < 1.0f - kProgressSlack || (s.loops != 1 && s.rate != 0)) return;
+  // The callback straddles two cache lines.
+  const auto* cb = reinterpret_cast<const char*>(&sideAt(s.side).onComplete);
+  __builtin_prefetch(cb);
+  __builtin_prefetch(cb + sizeof(Side::onComplete) - 1);
+}
+
 void TweenSystem::stepTweens(float deltaTime) {
   if (stepping_) return;  // a callback stepping the system again gets nothing
   stepping_ = true;
@@ -257,6 +293,7 @@ void TweenSystem::stepTweens(float deltaTime) {
   const std::size_t count = dense_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Slot& s = dense_[i];
+    if (i + kCallbackLookahead < count) prefetchCallback(dense_[i + kCallbackLookahead], deltaTime);
     if (s.flags & kDead) continue;
     Object* target = nullptr;
     if (s.flags & kHasTarget) {
@@ -312,7 +349,7 @@ void TweenSystem::stepTweens(float deltaTime) {
       if (s.flags & kHasCallback) {
         // Released before the call: the callback may start tweens that reuse
         // this id, and the finished tween's handle already reads as stale.
-        InlineFunction<void(), kCallbackSize> callback = std::move(side(s.id).onComplete);
+        InlineFunction<void(), kCallbackSize> callback = std::move(sideAt(s.side).onComplete);
         release(s);
         callback();
       } else {
@@ -330,7 +367,10 @@ void TweenSystem::stepTweens(float deltaTime) {
 void TweenSystem::compact() {
   // Stable, so start order (and with it write order) survives.
   std::size_t w = 0;
-  for (std::size_t r = 0; r < dense_.size(); ++r) {
+  const std::size_t n = dense_.size();
+  for (std::size_t r = 0; r < n; ++r) {
+    // Id entries are scattered; asking for them ahead overlaps the waits.
+    if (r + kCallbackLookahead < n) __builtin_prefetch(&ids_[dense_[r + kCallbackLookahead].id], 1);
     if (dense_[r].flags & kDead) continue;
     if (w != r) {
       dense_[w] = dense_[r];

@@ -210,21 +210,28 @@ class TweenSystem : public Subsystem {
     float rate;           // loops per second; 0 for a zero duration
     std::int32_t loops;   // plays left, the current one included; negative: endless
     std::uint32_t targetIndex, targetGeneration;
+    std::uint32_t side;   // index of its side slot, or kNoSide
     Data data;
   };
   static_assert(std::is_trivially_copyable_v<Slot>);
   static_assert(sizeof(Slot) <= 64);
 
-  // Per-id state that must not move with the dense array.
+  // State that must not move with the dense array, taken only by tweens
+  // that need it (a callback, a large accessor). Freed slots are reused
+  // newest first, so a tween started right after another finished finds its
+  // slot still in cache.
   struct Side {
     InlineFunction<void(), kCallbackSize> onComplete;
     InlineBox<kSideAccessorSize> accessor;
   };
+  static constexpr std::uint32_t kNoSide = ~std::uint32_t{0};
+  // Ending a tween leaves its id entry alone (it is far from the walk in
+  // memory): the entry's record then reads as dead or as another id, and
+  // the generation moves on when the id is issued again.
   struct IdSlot {
     std::uint32_t generation = 1;
     std::uint32_t index = 0;  // into dense_, or into pending_
     bool pending = false;
-    bool live = false;
   };
   static constexpr std::size_t kSideChunk = 256;
 
@@ -248,8 +255,11 @@ class TweenSystem : public Subsystem {
   Slot& startSlot(Kind kind, TweenTarget target, float duration, TweenHandle& handle);
   Tween startNode(Kind kind, Node& node, Vec3 end, int axis, float duration);
   template <class P, class G, class S>
-  void storeAccessor(Slot& slot, std::uint32_t id, G&& get, S&& set);
-  Side& side(std::uint32_t id) { return sideChunks_[id / kSideChunk][id % kSideChunk]; }
+  void storeAccessor(Slot& slot, G&& get, S&& set);
+  Side& sideAt(std::uint32_t index) { return sideChunks_[index / kSideChunk][index % kSideChunk]; }
+  const Side& sideAt(std::uint32_t index) const { return sideChunks_[index / kSideChunk][index % kSideChunk]; }
+  /// The side slot of `slot`, claimed on first use.
+  Side& side(Slot& slot);
   /// The record a live handle names, or null.
   Slot* find(TweenHandle handle);
   const Slot* find(TweenHandle handle) const { return const_cast<TweenSystem*>(this)->find(handle); }
@@ -261,12 +271,16 @@ class TweenSystem : public Subsystem {
   void write(Slot& slot, Object* target, float eased, bool finished);
   void compact();
   void mergePending();
+  static constexpr std::size_t kCallbackLookahead = 32;
+  void prefetchCallback(const Slot& s, float deltaTime) const;
 
   std::vector<Slot> dense_;    // in start order: the later-started writes last
   std::vector<Slot> pending_;  // started during a step, appended after it
   std::vector<IdSlot> ids_;
   std::vector<std::uint32_t> freeIds_;
   std::vector<std::unique_ptr<Side[]>> sideChunks_;
+  std::vector<std::uint32_t> freeSides_;
+  std::uint32_t sidesIssued_ = 0;
   std::size_t live_ = 0;
   std::size_t holes_ = 0;
   bool stepping_ = false;
@@ -275,11 +289,11 @@ class TweenSystem : public Subsystem {
 // ---- template definitions ----
 
 template <class P, class G, class S>
-void TweenSystem::storeAccessor(Slot& slot, std::uint32_t id, G&& get, S&& set) {
+void TweenSystem::storeAccessor(Slot& slot, G&& get, S&& set) {
   if constexpr (inlinePair<P>) {
     ::new (static_cast<void*>(slot.data.a.box)) P{std::forward<G>(get), std::forward<S>(set)};
   } else {
-    P& p = side(id).accessor.template emplace<P>(P{std::forward<G>(get), std::forward<S>(set)});
+    P& p = side(slot).accessor.template emplace<P>(P{std::forward<G>(get), std::forward<S>(set)});
     P* ptr = &p;
     ::new (static_cast<void*>(slot.data.a.box)) P*(ptr);
     slot.flags |= kSideAccessor;
@@ -294,7 +308,7 @@ Tween TweenSystem::tweenFloat(TweenTarget owner, Get&& get, Set&& set, float end
   TweenHandle h;
   Slot& s = startSlot(Kind::Accessor, owner, duration, h);
   s.data.a.end = end;
-  storeAccessor<P>(s, h.id, std::forward<Get>(get), std::forward<Set>(set));
+  storeAccessor<P>(s, std::forward<Get>(get), std::forward<Set>(set));
   s.data.a.access = [](void* box, float value, bool write) -> float {
     P& p = pairIn<P>(box);
     if (!write) return static_cast<float>(p.get());
@@ -312,7 +326,7 @@ Tween TweenSystem::tweenAlpha(TweenTarget owner, Get&& get, Set&& set, float end
   TweenHandle h;
   Slot& s = startSlot(Kind::Accessor, owner, duration, h);
   s.data.a.end = endAlpha;
-  storeAccessor<P>(s, h.id, std::forward<Get>(get), std::forward<Set>(set));
+  storeAccessor<P>(s, std::forward<Get>(get), std::forward<Set>(set));
   s.data.a.access = [](void* box, float value, bool write) -> float {
     P& p = pairIn<P>(box);
     Color c = p.get();  // re-read: other channels may change under the fade
@@ -328,7 +342,7 @@ template <class F>
 Tween& Tween::onComplete(F&& callback) {
   if (!system_) return *this;
   if (TweenSystem::Slot* s = system_->configurable(handle_)) {
-    system_->side(handle_.id).onComplete.assign(std::forward<F>(callback));
+    system_->side(*s).onComplete.assign(std::forward<F>(callback));
     s->flags |= TweenSystem::kHasCallback;
   }
   return *this;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/runtime/harness.h"
+#include "engine/scene/block_pool.h"
 
 using namespace engine;
 
@@ -91,3 +96,42 @@ TEST_F(Nodes, ChangeCountNoticesMovesOfAncestors) {
 }
 
 }  // namespace
+
+// ---- pooled storage ----
+
+TEST(BlockPoolTest, HandsOutAlignedBlocksInOrderAndReusesTheNewestFreed) {
+  BlockPool pool(100, 4);  // rounds up to whole cache lines
+  EXPECT_EQ(pool.blockSize(), 128u);
+  std::vector<unsigned char*> blocks;
+  for (int i = 0; i < 6; ++i) blocks.push_back(static_cast<unsigned char*>(pool.allocate()));
+  for (unsigned char* b : blocks) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % BlockPool::kAlignment, 0u);
+  // Within a chunk, one after another; the fifth starts a second chunk.
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(blocks[static_cast<std::size_t>(i)], blocks[0] + i * 128);
+  EXPECT_EQ(blocks[5], blocks[4] + 128);
+  for (unsigned char* b : blocks) std::fill(b, b + 128, 0xAB);  // the whole block is ours to write
+  EXPECT_EQ(pool.liveCount(), 6u);
+  pool.deallocate(blocks[1]);
+  pool.deallocate(blocks[3]);
+  pool.deallocate(nullptr);
+  EXPECT_EQ(pool.liveCount(), 4u);
+  EXPECT_EQ(pool.allocate(), blocks[3]);
+  EXPECT_EQ(pool.allocate(), blocks[1]);
+  EXPECT_EQ(pool.allocate(), blocks[5] + 128);
+}
+
+TEST_F(Nodes, AReusedObjectBlockLeavesOldReferencesUnset) {
+  Node& root = make("Root");
+  Node& leafNode = make("Leaf", &make("Mid", &root));
+  leafNode.setLocalPosition({1, 2, 3});
+  Ref<Node> leaf = &leafNode;
+  SceneObject* leafObject = &leafNode.object();
+  h.scene().destroy(*leafObject);
+  h.step();
+  EXPECT_FALSE(leaf);
+  // The freed block goes to the next object, fresh; the old reference stays unset.
+  SceneObject& next = h.scene().createObject("Next");
+  EXPECT_EQ(&next, leafObject);
+  EXPECT_FALSE(leaf);
+  EXPECT_EQ(next.node().position(), Vec3::zero());
+  EXPECT_EQ(next.node().parent(), nullptr);
+}

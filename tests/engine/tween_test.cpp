@@ -302,6 +302,42 @@ TEST_F(TweenHandles, StaleHandleDoesNothing) {
   tw.kill(TweenHandle{});
 }
 
+TEST_F(TweenHandles, EndedHandlesStayStaleWhenRecordsMoveAndIdsWait) {
+  // Ending most tweens compacts the others into the ended ones' places;
+  // the ended handles, whose ids are not reissued yet, must not find them.
+  float vals[9] = {};
+  std::vector<Tween> ts;
+  for (float& x : vals)
+    ts.push_back(tw.tweenFloat(nullptr, [&x] { return x; }, [&x](float y) { x = y; }, 1, 0.5f).onComplete([this] { ++calls; }));
+  for (int i = 0; i < 6; ++i) ts[static_cast<std::size_t>(i)].kill();
+  h.step();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(ts[static_cast<std::size_t>(i)].isActive()) << i;
+    tw.kill(ts[static_cast<std::size_t>(i)]);
+  }
+  for (int i = 6; i < 9; ++i) EXPECT_TRUE(ts[static_cast<std::size_t>(i)].isActive()) << i;
+  h.step(30);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(vals[i], i < 6 ? 0.0f : 1.0f) << i;
+  EXPECT_EQ(calls, 3);  // only the three that ran to the end called back
+
+  // A tween started and killed inside a step never joins the walk; one
+  // started beside it does, and the first handle stays stale afterwards.
+  calls = 0;
+  Tween killedEarly, kept;
+  tweenV(1, 0).onComplete([&] {
+    killedEarly = tweenV(5, 0.1f).onComplete([this] { calls += 10; });
+    killedEarly.kill();
+    kept = tweenV(2, 0.1f).onComplete([this] { ++calls; });
+  });
+  h.step();
+  EXPECT_FALSE(killedEarly.isActive());
+  EXPECT_TRUE(kept.isActive());
+  killedEarly.kill();
+  h.step(10);
+  EXPECT_EQ(v, 2);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(TweenHandles, KillEndsWithoutCallbackAndFreesCaptures) {
   auto token = std::make_shared<int>(0);
   // std::function is not trivially copyable: it takes the side slot.
