@@ -10,7 +10,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARSHOW_SANITIZE=ON >/dev/null
-  export ASAN_OPTIONS=abort_on_error=1
+  # intercept_tls_get_addr=0: Mesa's dlopen'ed driver leaves a stale dynamic-TLS
+  # entry that LeakSanitizer's exit scan follows and crashes on ("Tracer caught
+  # signal 11"), depending only on memory layout. Leaks are still reported.
+  export ASAN_OPTIONS=abort_on_error=1:intercept_tls_get_addr=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   dir=build
