@@ -8,30 +8,15 @@
 #include <cstdlib>
 
 #include "alloc_counter.h"
+#include "app/register_types.h"
 #include "engine/render/screen.h"
 #include "engine/runtime/harness.h"
 #include "paint/car_body_color.h"
-#include "paint/paint_types.h"
 #include "showroom/event_center.h"
-#include "showroom/showroom_types.h"
-#include "uimesh/uimesh_types.h"
 
 using namespace engine;
 
 namespace {
-
-void registerTypes() {
-  static const bool once = [] {
-    registerEngineTypes();
-    registerShowroomServicesTypes();
-    registerShowroomExplodeTypes();
-    registerShowroomLightsTypes();
-    registerPaintTypes();
-    registerUiMeshTypes();
-    return true;
-  }();
-  (void)once;
-}
 
 /// Every `period` frames flips each show, so tweens of every kind are always
 /// in flight; a colour wave (1.5 s) starts at each flip as well.
@@ -60,7 +45,7 @@ class ShowDriver {
 };
 
 void BM_ShowroomFrameEverythingAnimating(benchmark::State& state) {
-  registerTypes();
+  app::registerAllTypes();
   Screen::setSize(1920, 1080);
   Harness h;
   if (!h.loadScene("showroom")) {
@@ -87,7 +72,7 @@ BENCHMARK(BM_ShowroomFrameEverythingAnimating)->Unit(benchmark::kMicrosecond);
 
 /// The same scene at rest: the floor rings and the per-frame checks only.
 void BM_ShowroomFrameAtRest(benchmark::State& state) {
-  registerTypes();
+  app::registerAllTypes();
   Screen::setSize(1920, 1080);
   Harness h;
   if (!h.loadScene("showroom")) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/register_types.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -20,10 +21,7 @@
 #include "engine/ui/ui_rect.h"
 #include "paint/car_body_color.h"
 #include "paint/color_wheel.h"
-#include "paint/paint_types.h"
 #include "showroom/overlay_camera_fit.h"
-#include "showroom/showroom_types.h"
-#include "uimesh/uimesh_types.h"
 
 using namespace engine;
 
@@ -40,19 +38,6 @@ const ScreenShape kShapes[] = {
     {"Tablet1024x768", 1024, 768}, {"Phone2400x1080", 2400, 1080}, {"Portrait1080x1920", 1080, 1920},
 };
 
-void registerSceneTypes() {
-  static const bool once = [] {
-    registerEngineTypes();
-    registerShowroomServicesTypes();
-    registerShowroomExplodeTypes();
-    registerShowroomLightsTypes();
-    registerPaintTypes();
-    registerUiMeshTypes();
-    return true;
-  }();
-  (void)once;
-}
-
 bool sameColor(Color a, Color b) {
   const float d = (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b) +
                   (a.a - b.a) * (a.a - b.a);
@@ -65,7 +50,7 @@ class OverlayScene : public ::testing::Test {
  protected:
   void load(int width, int height) {
     Screen::setSize(width, height);
-    registerSceneTypes();
+    app::registerAllTypes();
     ASSERT_TRUE(h.loadScene("showroom"));
     h.step(2);
   }
@@ -192,7 +177,7 @@ TEST_F(OverlayScene, FollowsAScreenThatChangesShape) {
 // still placed, without a canvas nothing moves.
 TEST(OverlayCameraFitAlone, SkipsWhatTheSceneLeftUnset) {
   Screen::setSize(1024, 768);
-  registerSceneTypes();
+  app::registerAllTypes();
   Harness h;
   SceneObject& ui = h.scene().createObject("Canvas");
   Canvas& canvas = *ui.addComponent<Canvas>();

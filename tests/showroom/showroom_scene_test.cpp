@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/register_types.h"
 #include "engine/core/log.h"
 #include "engine/gl/framebuffer.h"
 #include "engine/platform/gl_context.h"
@@ -26,29 +27,13 @@
 #include "showroom/scene_services.h"
 #include "paint/car_body_color.h"
 #include "paint/color_wheel.h"
-#include "paint/paint_types.h"
 #include "showroom/camera_orbit.h"
-#include "showroom/showroom_types.h"
 #include "uimesh/rect_mesh.h"
 #include "uimesh/ring_mesh.h"
-#include "uimesh/uimesh_types.h"
 
 using namespace engine;
 
 namespace {
-
-void registerShowroomSceneTypes() {
-  static const bool once = [] {
-    registerEngineTypes();
-    registerShowroomServicesTypes();
-    registerShowroomExplodeTypes();
-    registerShowroomLightsTypes();
-    registerPaintTypes();
-    registerUiMeshTypes();
-    return true;
-  }();
-  (void)once;
-}
 
 std::string problemsOf(const LogCapture& log) {
   std::string out;
@@ -104,7 +89,7 @@ class ShowroomScene : public ::testing::Test {
  protected:
   void SetUp() override {
     Screen::setSize(1920, 1080);
-    registerShowroomSceneTypes();
+    app::registerAllTypes();
     ASSERT_TRUE(h.loadScene("showroom")) << problemsOf(h.log());
   }
 
@@ -363,7 +348,7 @@ class ShowroomRender : public ::testing::Test {
   static constexpr int kWidth = 480, kHeight = 270;
 
   void SetUp() override {
-    registerShowroomSceneTypes();
+    app::registerAllTypes();
     Screen::setSize(kWidth, kHeight);
     std::string error;
     context_ = GlContext::createOffscreen(kWidth, kHeight, error);
