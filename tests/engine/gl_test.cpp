@@ -9,6 +9,7 @@
 #include "engine/platform/gl_context.h"
 #include "engine/platform/image_io.h"
 #include "engine/platform/utf8.h"
+#include "engine/renderer/gpu_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -272,11 +273,11 @@ TEST_F(GlTest, IndexedDrawUsesTheRecordedIndexBuffer) {
     EXPECT_EQ(pixel(kW - 3, 2), (Rgba{0, 0, 255, 255}));
 }
 
-TEST_F(GlTest, FramebufferRendersIntoATextureThatCanBeSampled) {
-    std::string error;
-    auto fb = gl::Framebuffer::create(16, 16, true, error);
-    ASSERT_TRUE(fb) << error;
-    fb->bind();
+TEST_F(GlTest, RenderTargetRendersIntoATextureThatCanBeSampled) {
+    render::RenderTarget fb;
+    ASSERT_TRUE(fb.ensure(16, 16));
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo());
+    glViewport(0, 0, fb.width(), fb.height());
     clearTo(0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(pixel(8, 8), (Rgba{0, 0, 255, 255}));
 
@@ -299,13 +300,14 @@ void main() { fragColor = texture(uTex, vUv); }
     gl::VertexArray vao;
     vao.setAttribute(vbo, {.location = 0, .components = 2});
     shader.use();
-    fb->bindColor(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fb.color());
     shader.setInt("uTex", 0);
     vao.draw(GL_TRIANGLES, 3);
     EXPECT_EQ(pixel(kW / 2, kH / 2), (Rgba{0, 0, 255, 255}));
 
-    ASSERT_TRUE(fb->resize(32, 8));
-    EXPECT_EQ(fb->width(), 32);
+    ASSERT_TRUE(fb.ensure(32, 8));
+    EXPECT_EQ(fb.width(), 32);
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), context_->defaultFramebuffer()) << "resize must keep the caller's binding";
