@@ -19,11 +19,7 @@ void logTree(const engine::SceneObject& o, int depth) {
 
 }  // namespace
 
-Session::Session() : runtime_(std::make_unique<engine::Runtime>()) {
-  runtime_->addSubsystem(tweens_);
-  events_.install(*runtime_);
-  physics_.attach(*runtime_);
-}
+Session::Session() : runtime_(std::make_unique<engine::Runtime>()) { systems_.install(*runtime_); }
 
 Session::~Session() { runtime_.reset(); }
 

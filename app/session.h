@@ -7,10 +7,8 @@
 #include <string>
 
 #include "engine/input/scripted_input.h"
-#include "engine/physics/physics_world.h"
+#include "engine/runtime/engine_systems.h"
 #include "engine/runtime/runtime.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/event_system.h"
 
 namespace app {
 
@@ -39,10 +37,8 @@ class Session {
   void logSceneTree() const;
 
  private:
-  engine::TweenSystem tweens_;  // before the runtime: outlives its scene unload
-  engine::EventSystem events_;
+  engine::EngineSystems systems_;  // before the runtime: its last scene unload still uses them
   std::unique_ptr<engine::Runtime> runtime_;
-  engine::PhysicsWorld physics_;  // outlives runtime_, which the destructor resets first
   std::optional<engine::ScriptedInput> timeline_;
   std::string sceneName_;
 };

@@ -5,9 +5,7 @@ namespace engine {
 Harness::Harness(float frameDelta) : runtime_(std::make_unique<Runtime>()), frameDelta_(frameDelta) {
   registerEngineTypes();
   runtime_->setInputSource(&input_);
-  runtime_->addSubsystem(tweens_);
-  events_.install(*runtime_);
-  physics_.attach(*runtime_);
+  systems_.install(*runtime_);
 }
 
 Harness::~Harness() { runtime_.reset(); }

@@ -9,10 +9,8 @@
 
 #include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/physics_world.h"
+#include "engine/runtime/engine_systems.h"
 #include "engine/runtime/runtime.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -25,12 +23,12 @@ class Harness {
   Runtime& runtime() { return *runtime_; }
   Scene& scene() { return runtime_->scene(); }
   ScriptedInput& input() { return input_; }
-  TweenSystem& tweens() { return tweens_; }
+  TweenSystem& tweens() { return systems_.tweens; }
   /// Pointer events for UI and 3D objects, dispatched before the updates.
-  EventSystem& events() { return events_; }
+  EventSystem& events() { return systems_.events; }
   LogCapture& log() { return log_; }
   /// The physics world, stepped with the runtime and answering its raycasts.
-  PhysicsWorld& physics() { return physics_; }
+  PhysicsWorld& physics() { return systems_.physics; }
   float frameDelta() const { return frameDelta_; }
   void setFrameDelta(float d) { frameDelta_ = d; }
 
@@ -47,12 +45,10 @@ class Harness {
 
  private:
   LogCapture log_;
-  TweenSystem tweens_;  // before the runtime: outlives its scene unload
-  EventSystem events_;  // likewise
+  EngineSystems systems_;  // before the runtime: its last scene unload still uses them
   std::unique_ptr<Runtime> runtime_;
   ScriptedInput input_;
   float frameDelta_;
-  PhysicsWorld physics_;  // outlives runtime_, which the destructor resets first
 };
 
 /// Makes the engine's own component types known to scene files.
