@@ -44,14 +44,19 @@ class ShowDriver {
   bool on_ = false;
 };
 
-void BM_ShowroomFrameEverythingAnimating(benchmark::State& state) {
+/// Opens the showroom on a 1920x1080 screen; false (and the benchmark
+/// skipped) when the scene does not load.
+bool openShowroom(Harness& h, benchmark::State& state) {
   app::registerAllTypes();
   Screen::setSize(1920, 1080);
+  if (h.loadScene("showroom")) return true;
+  state.SkipWithError("the showroom scene does not load");
+  return false;
+}
+
+void BM_ShowroomFrameEverythingAnimating(benchmark::State& state) {
   Harness h;
-  if (!h.loadScene("showroom")) {
-    state.SkipWithError("the showroom scene does not load");
-    return;
-  }
+  if (!openShowroom(h, state)) return;
   ShowDriver driver(h);
   h.step(2);
   int n = 0;
@@ -72,13 +77,8 @@ BENCHMARK(BM_ShowroomFrameEverythingAnimating)->Unit(benchmark::kMicrosecond);
 
 /// The same scene at rest: the floor rings and the per-frame checks only.
 void BM_ShowroomFrameAtRest(benchmark::State& state) {
-  app::registerAllTypes();
-  Screen::setSize(1920, 1080);
   Harness h;
-  if (!h.loadScene("showroom")) {
-    state.SkipWithError("the showroom scene does not load");
-    return;
-  }
+  if (!openShowroom(h, state)) return;
   h.stepSeconds(3.0f);
   for (auto _ : state) h.step();
 }
