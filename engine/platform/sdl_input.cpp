@@ -9,47 +9,15 @@
 namespace engine {
 
 std::optional<Key> keyFromSdl(SDL_Keycode code) {
-    // Letters, digits and function keys come in contiguous runs on both sides.
-    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-    if (code >= SDLK_0 && code <= SDLK_9)
-        return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code - SDLK_0));
-    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
-        return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDLK_KP_1));
+    // Switch over the shared key table: the compiler builds the lookup.
+    if (code == SDLK_UNKNOWN) return std::nullopt;
     switch (code) {
-        case SDLK_KP_0: return Key::Keypad0;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Return;
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftControl;
-        case SDLK_RCTRL: return Key::RightControl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        case SDLK_UP: return Key::UpArrow;
-        case SDLK_DOWN: return Key::DownArrow;
-        case SDLK_LEFT: return Key::LeftArrow;
-        case SDLK_RIGHT: return Key::RightArrow;
-        case SDLK_PLUS: return Key::Plus;
-        case SDLK_MINUS: return Key::Minus;
-        case SDLK_EQUALS: return Key::Equals;
-        case SDLK_KP_PLUS: return Key::KeypadPlus;
-        case SDLK_KP_MINUS: return Key::KeypadMinus;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_INSERT: return Key::Insert;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_COMMA: return Key::Comma;
-        case SDLK_PERIOD: return Key::Period;
-        case SDLK_SLASH: return Key::Slash;
-        default: return std::nullopt;
+#define CARSHOW_KEY_FROM_SDL(name, platform) \
+    case platform: return Key::name;
+        CARSHOW_KEY_TABLE(CARSHOW_KEY_FROM_SDL)
+#undef CARSHOW_KEY_FROM_SDL
     }
+    return std::nullopt;
 }
 
 int mouseButtonFromSdl(std::uint8_t sdlButton) {

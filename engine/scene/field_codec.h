@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/key.h"
 #include "engine/math/color.h"
 #include "engine/math/quat.h"
 #include "engine/math/rect.h"
@@ -249,6 +250,28 @@ struct FieldCodec<E> : PlainCodec<E> {
       if (value == v) return std::string(name);
     return static_cast<int>(v);
   }
+};
+
+/// Keys are named as in the key table ("F", "LeftArrow", "BackQuote").
+template <>
+struct FieldCodec<Key> : PlainCodec<Key> {
+  static bool read(const nlohmann::json& j, Key& v, LoadContext& ctx) {
+    if (!j.is_string()) return ctx.fail("expected a key name");
+    const auto s = j.get<std::string>();
+    const auto key = keyFromName(s);
+    if (!key) return ctx.fail("unknown key \"" + s + "\"");
+    v = *key;
+    return true;
+  }
+  static Value get(const Key& v) { return std::string(keyName(v)); }
+  static bool set(Key& v, const Value& x) {
+    const auto* s = std::get_if<std::string>(&x);
+    if (!s) return false;
+    const auto key = keyFromName(*s);
+    if (key) v = *key;
+    return key.has_value();
+  }
+  static nlohmann::json write(const Key& v) { return std::string(keyName(v)); }
 };
 
 template <class T>

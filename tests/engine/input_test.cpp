@@ -42,6 +42,9 @@ TEST(InputKeyNames, RoundTripEveryKey) {
     EXPECT_EQ(keyName(Key::LeftArrow), "LeftArrow");
     EXPECT_EQ(keyName(Key::Alpha1), "Alpha1");
     EXPECT_EQ(keyName(Key::F5), "F5");
+    EXPECT_EQ(keyName(Key::KeypadEnter), "KeypadEnter");
+    EXPECT_EQ(keyName(Key::BackQuote), "BackQuote");
+    EXPECT_EQ(keyName(Key::F15), "F15");
     EXPECT_EQ(keyName(Key::Count), "");
     EXPECT_FALSE(keyFromName("w").has_value());  // case-sensitive
     EXPECT_FALSE(keyFromName("Count").has_value());

@@ -79,9 +79,13 @@ TEST(SdlInputKeys, TranslatesKnownKeysAndIgnoresRepeatsAndUnknownOnes) {
         {SDLK_a, Key::A},           {SDLK_z, Key::Z},           {SDLK_w, Key::W},
         {SDLK_0, Key::Alpha0},      {SDLK_9, Key::Alpha9},      {SDLK_KP_0, Key::Keypad0},
         {SDLK_KP_1, Key::Keypad1},  {SDLK_KP_9, Key::Keypad9},  {SDLK_F1, Key::F1},
-        {SDLK_F12, Key::F12},       {SDLK_ESCAPE, Key::Escape}, {SDLK_KP_ENTER, Key::Return},
+        {SDLK_F12, Key::F12},       {SDLK_ESCAPE, Key::Escape}, {SDLK_KP_ENTER, Key::KeypadEnter},
         {SDLK_LSHIFT, Key::LeftShift}, {SDLK_RALT, Key::RightAlt}, {SDLK_LEFT, Key::LeftArrow},
         {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_KP_MINUS, Key::KeypadMinus}, {SDLK_SLASH, Key::Slash},
+        {SDLK_RETURN, Key::Return}, {SDLK_BACKQUOTE, Key::BackQuote}, {SDLK_SEMICOLON, Key::Semicolon},
+        {SDLK_LEFTBRACKET, Key::LeftBracket}, {SDLK_RIGHTBRACKET, Key::RightBracket}, {SDLK_F13, Key::F13},
+        {SDLK_F15, Key::F15}, {SDLK_CAPSLOCK, Key::CapsLock}, {SDLK_KP_PERIOD, Key::KeypadPeriod},
+        {SDLK_LGUI, Key::LeftMeta},
     };
     for (const Case& c : cases) {
         SdlInput in;
@@ -96,7 +100,7 @@ TEST(SdlInputKeys, TranslatesKnownKeysAndIgnoresRepeatsAndUnknownOnes) {
         EXPECT_EQ(events[1].key, c.key);
     }
     SdlInput in;
-    EXPECT_TRUE(in.handle(keyEvent(SDL_KEYDOWN, SDLK_CAPSLOCK)));
+    EXPECT_TRUE(in.handle(keyEvent(SDL_KEYDOWN, SDLK_VOLUMEUP)));
     EXPECT_TRUE(drain(in).empty());
 }
 

@@ -42,6 +42,7 @@ TEST_F(SceneFiles, LoadsTreePlacementFieldsAndReferences) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->label, "rig");
   EXPECT_EQ(r->value, 7);
+  EXPECT_EQ(r->key, Key::BackQuote);
   // Inactive objects are not found by name, but references reach them.
   EXPECT_EQ(s.find("Hand"), nullptr);
   ASSERT_TRUE(r->other);
@@ -105,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"bad element in list",
                 R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "nodes": ["A", 3]}]}]})",
                 "field \"nodes[1]\": expected a reference path"},
+        BadFile{"unknown key name",
+                R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "key": "Hyper"}]}]})",
+                "field \"key\": unknown key \"Hyper\""},
+        BadFile{"key given as a number",
+                R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "key": 3}]}]})",
+                "field \"key\": expected a key name"},
         BadFile{"unknown object key", R"({"objects": [{"name": "A", "colour": [1, 0, 0]}]})", "unknown key of an object"},
         BadFile{"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", "layer must be 0..31"},
         BadFile{"bad template", R"({"objects": [{"name": "A", "components": [{"component": "Spawner", "prefab": "broken"}]}]})",

@@ -31,6 +31,7 @@ class Recorder : public engine::Behaviour {
   engine::Ref<engine::SceneObject> other;
   engine::Ref<Recorder> peer;
   std::vector<engine::Ref<engine::Node>> nodes;
+  engine::Key key = engine::Key::None;
 
   void OnCreate() override { journal().add(who(), "OnCreate"); }
   void OnEnable() override { journal().add(who(), "OnEnable"); }
@@ -63,6 +64,7 @@ class Recorder : public engine::Behaviour {
         .field("other", &Recorder::other)
         .field("peer", &Recorder::peer)
         .field("nodes", &Recorder::nodes)
+        .field("key", &Recorder::key)
         .operation("Ping", &Recorder::Ping)
         .operation("SetValue", &Recorder::SetValue)
         .operation("SetLabel", &Recorder::SetLabel);
