@@ -2,6 +2,7 @@
 
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
+#include "hud/hud_console_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
@@ -16,6 +17,7 @@ void registerAllTypes() {
   registerPaintTypes();
   registerUiMeshTypes();
   registerHudActionTypes();
+  registerHudConsoleTypes();
 }
 
 }  // namespace app
