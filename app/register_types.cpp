@@ -3,6 +3,7 @@
 #include "driving/driving_prop_types.h"
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
+#include "hud/hud_console_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
@@ -17,6 +18,7 @@ void registerAllTypes() {
   registerPaintTypes();
   registerUiMeshTypes();
   registerHudActionTypes();
+  registerHudConsoleTypes();
   registerDrivingPropTypes();
 }
 
