@@ -1,7 +1,9 @@
 #include "app/register_types.h"
 
+#include "driving/driving_prop_types.h"
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
+#include "hud/hud_console_types.h"
 #include "hud/hud_gauge_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
@@ -17,7 +19,9 @@ void registerAllTypes() {
   registerPaintTypes();
   registerUiMeshTypes();
   registerHudActionTypes();
+  registerHudConsoleTypes();
   registerHudGaugeTypes();
+  registerDrivingPropTypes();
 }
 
 }  // namespace app
