@@ -2,6 +2,7 @@
 
 #include "engine/runtime/harness.h"
 #include "paint/paint_types.h"
+#include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
 
@@ -14,6 +15,7 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
+  registerShowcaseTypes();
 }
 
 }  // namespace app
