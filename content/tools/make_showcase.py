@@ -39,7 +39,7 @@ PAINTS = [
       "floats": {"_Glossiness": 0.9, "_Metallic": 0.85}},
      [0.1, 0.35, 0.8]),
     ("PEARL", "paint_pearl",
-     {"shader": "CarPaint", "colors": {"_MainColor": [0.9, 0.89, 0.86, 1], "_TargetColor": [0.9, 0.89, 0.86, 1]},
+     {"shader": "CarPaint", "colors": {"_MainColor": [0.76, 0.75, 0.72, 1], "_TargetColor": [0.76, 0.75, 0.72, 1]},
       "floats": {"_Glossiness": 0.93, "_Metallic": 0.35}},
      [0.93, 0.92, 0.88]),
     ("MATTE", "paint_matte",
