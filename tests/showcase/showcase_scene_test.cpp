@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/register_types.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_effects.h"
 #include "engine/render/screen.h"
@@ -126,4 +127,25 @@ TEST_F(ShowcaseScene, ABannerBetweenTheCameraAndTheCarFadesWhileItBlocks) {
   cam->Rotation.RoationMinMax.x = 65;  // clear of every banner
   h.stepSeconds(4);
   EXPECT_GT(m->getFloat("_Transparency"), 0.9f);
+}
+
+TEST_F(ShowcaseScene, TappingAFrontWheelOrbitsItAndTappingTheBodyComesBack) {
+  h.stepSeconds(6);  // arrived, before the spin has turned far
+  ASSERT_FALSE(cam->Rotation.Arrange);
+  cam->Rotation.idleRotation = false;
+  Camera* view = Camera::main();
+  ASSERT_NE(view, nullptr);
+  Node* wheel = &h.scene().find("Car/FL")->node();
+  const Vec3 onScreen = view->worldToScreenPoint(wheel->position());
+  h.input().click(h.nextFrame(), {onScreen.x, onScreen.y});
+  h.step(3);
+  EXPECT_EQ(cam->Rotation.targetObject.get(), wheel);
+  EXPECT_TRUE(cam->Rotation.Arrange);
+  h.stepSeconds(6);
+  EXPECT_FALSE(cam->Rotation.Arrange);
+  // The roof lies on the body's collider.
+  const Vec3 roof = view->worldToScreenPoint(h.scene().find("Car/Body_Roof")->node().position());
+  h.input().click(h.nextFrame(), {roof.x, roof.y});
+  h.step(3);
+  EXPECT_EQ(cam->Rotation.targetObject.get(), &h.scene().find("Car")->node());
 }
