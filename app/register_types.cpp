@@ -1,6 +1,8 @@
 #include "app/register_types.h"
 
 #include "engine/runtime/harness.h"
+#include "hud/hud_action_types.h"
+#include "hud/hud_console_types.h"
 #include "paint/paint_types.h"
 #include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
@@ -15,6 +17,8 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
+  registerHudActionTypes();
+  registerHudConsoleTypes();
   registerShowcaseTypes();
 }
 
