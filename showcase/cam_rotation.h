@@ -87,7 +87,6 @@ struct CamRotation {
 
   float distanceAskedFor() const { return desiredDistance; }
   float distanceNow() const { return currentDistance; }
-  engine::Vec3 orbitPosition() const { return position; }
 
   static void describe(engine::Describer<CamRotation>& d) {
     d.name("CamRotation")
