@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "driving/driving_prop_types.h"
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
@@ -19,6 +20,7 @@ void registerAllTypes() {
   registerUiMeshTypes();
   registerHudActionTypes();
   registerHudConsoleTypes();
+  registerDrivingPropTypes();
   registerShowcaseTypes();
 }
 
