@@ -6,6 +6,7 @@
 #include "hud/hud_console_types.h"
 #include "hud/hud_gauge_types.h"
 #include "paint/paint_types.h"
+#include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
 
@@ -22,6 +23,7 @@ void registerAllTypes() {
   registerHudConsoleTypes();
   registerHudGaugeTypes();
   registerDrivingPropTypes();
+  registerShowcaseTypes();
 }
 
 }  // namespace app
