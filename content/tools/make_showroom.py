@@ -152,15 +152,17 @@ def write_materials():
 
 # ------------------------------------------------------------------------ car
 
-def read_model():
-    with open(os.path.join(ROOT, MODEL)) as f:
+def read_model(model=MODEL, root_name="SportsCar", paint="materials/car_paint.json"):
+    """The parts of a car model as nested dicts (name, position, mesh,
+    materials, children); its CarPaint primitives get the material `paint`."""
+    with open(os.path.join(ROOT, model)) as f:
         g = json.load(f)
     nodes = g["nodes"]
-    root = next(n for n in nodes if n["name"] == "SportsCar")
+    root = next(n for n in nodes if n["name"] == root_name)
 
     def materials_of(mesh_index):
         names = [g["materials"][p["material"]]["name"] for p in g["meshes"][mesh_index]["primitives"]]
-        return ["materials/car_paint.json" if n == "CarPaint" else f"{MODEL}#{n}" for n in names]
+        return [paint if n == "CarPaint" else f"{model}#{n}" for n in names]
 
     def build(index):
         n = nodes[index]
@@ -168,7 +170,7 @@ def read_model():
         t = n.get("translation", [0, 0, 0])
         o = {"name": n["name"], "position": [-t[0], t[1], t[2]]}
         if "mesh" in n:
-            o["mesh"] = f"{MODEL}#{g['meshes'][n['mesh']]['name']}"
+            o["mesh"] = f"{model}#{g['meshes'][n['mesh']]['name']}"
             o["materials"] = materials_of(n["mesh"])
         o["children"] = [build(c) for c in n.get("children", [])]
         return o
