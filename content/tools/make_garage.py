@@ -148,7 +148,8 @@ def services():
 def selection():
     """The object with both lists: one arrow key pages the car and the track."""
     return obj("Selection", components=[
-        comp("AudioSource", playOnEnable=False, volume=0.6),
+        # The car buttons click through the same source (Play), so every button sounds alike.
+        comp("AudioSource", clip=CLICK, playOnEnable=False, volume=0.6),
         comp("CarSelector", car=[{"name": name, "carObj": f"Turntable/{name}"} for name, *_ in CARS],
              CarName="Canvas/Car Bar/Car Name", Select="Canvas/Car Bar/Select Car"),
         comp("MapLoader", track=[{"name": n, "SceneName": s, "image": img} for n, s, img in TRACKS],
@@ -163,6 +164,9 @@ def selection():
 
 def call(operation, component, target="Selection"):
     return {"target": target, "component": component, "operation": operation}
+
+
+CLICK_CALL = call("Play", "AudioSource")
 
 
 def label(name, anchor, pivot, position, size, value, font_size, color, alignment):
@@ -202,10 +206,10 @@ def car_bar():
     return obj("Car Bar", components=[rect(bottom, bottom, (0.5, 0), (-260, 40), (760, 250))], children=[
         label("Caption", (0.5, 1), (0.5, 1), (0, 0), (700, 30), "CAR", 22, MUTED, "MiddleCenter"),
         label("Car Name", (0.5, 1), (0.5, 1), (0, -34), (560, 70), "", 52, TITLE, "MiddleCenter"),
-        arrow_button("Previous Car", (0.5, 1), (-330, -70), "<", [call("Previous", "CarSelector")]),
-        arrow_button("Next Car", (0.5, 1), (330, -70), ">", [call("Next", "CarSelector")]),
+        arrow_button("Previous Car", (0.5, 1), (-330, -70), "<", [call("Previous", "CarSelector"), CLICK_CALL]),
+        arrow_button("Next Car", (0.5, 1), (330, -70), ">", [call("Next", "CarSelector"), CLICK_CALL]),
         wide_button("Select Car", (0.5, 0), (0.5, 0), (0, 20), (300, 64), "SELECT CAR",
-                    [call("SelectFunc", "CarSelector")], primary=True),
+                    [call("SelectFunc", "CarSelector"), CLICK_CALL], primary=True),
     ])
 
 
