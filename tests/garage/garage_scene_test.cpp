@@ -124,10 +124,15 @@ TEST_F(GarageScene, PageConfirmOpenTheDetailsDriveAndComeBack) {
   EXPECT_EQ(problemsOf(h.log()), "");
 }
 
-TEST_F(GarageScene, EscapeInTheGarageLeadsBackToTheShowroom) {
-  open("garage");
+TEST_F(GarageScene, TheShowroomAndTheGarageLeadToEachOther) {
+  open("showroom");
+  tapKey(Key::Escape);
+  EXPECT_EQ(h.scene().name(), "showroom") << "Escape does not leave the showroom";
+  click("Canvas/Garage Button");
+  ASSERT_EQ(h.scene().name(), "garage");
   tapKey(Key::Escape);
   EXPECT_EQ(h.scene().name(), "showroom");
+  EXPECT_EQ(problemsOf(h.log()), "");
 }
 
 }  // namespace
