@@ -1,5 +1,5 @@
-// The track scene's spawner and the small helpers of the garage: the scene
-// key, the turntable and the track preview.
+// The track scene's spawner and the small helpers of the garage: the
+// turntable and the track preview.
 
 #include <gtest/gtest.h>
 
@@ -79,24 +79,14 @@ TEST_F(LevelFlow, AStoredIndexWithoutATemplateSpawnsNothingWithOneLine) {
   }
 }
 
-TEST_F(LevelFlow, BackAndTheSceneKeyLoadTheirSceneAtTheEndOfTheFrame) {
+TEST_F(LevelFlow, BackLoadsTheNamedSceneAtTheEndOfTheFrame) {
   h.runtime().scenes().registerScene("garage", [](Scene& s) { s.createObject("Garage Marker"); });
-  h.runtime().scenes().registerScene("track", [](Scene& s) {
-    auto* key = s.createObject("Exit").addComponent<SceneKey>();
-    key->sceneName = "garage";
-  });
-
   CarSpawner& s = spawnerScene();
   h.step(1);
-  s.Back("track");
+  s.Back("garage");
   EXPECT_EQ(h.scene().name(), "empty") << "a load waits for the end of the frame";
   h.step(1);
-  ASSERT_EQ(h.scene().name(), "track");
-
-  tapKey(Key::Return);
-  EXPECT_EQ(h.scene().name(), "track") << "only the scene key leaves";
-  tapKey(Key::Escape);
-  EXPECT_EQ(h.scene().name(), "garage");
+  ASSERT_EQ(h.scene().name(), "garage");
   EXPECT_NE(root("Garage Marker"), nullptr);
 }
 
