@@ -1,0 +1,115 @@
+#pragma once
+// A dashboard built in code: a car node moved along a scripted path once per
+// physics step, a HUD panel with every read-out text, the indicator lamps,
+// the toggled panels and an orthographic map camera. Frames are one physics
+// step long, so step k of the path is the k-th physics step.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/math/quat.h"
+#include "engine/render/camera.h"
+#include "engine/runtime/harness.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "hud/automotive_gui.h"
+
+/// Places its node each physics step from the step number.
+class PathDriver : public engine::Behaviour {
+ public:
+  std::function<void(int step, engine::Node& car)> path;
+  int steps = 0;
+
+  void OnPhysicsStep() override {
+    if (path) path(steps, node());
+    ++steps;
+  }
+  static void describe(engine::Describer<PathDriver>& d) { d.name("PathDriver").inherits<engine::Behaviour>(); }
+};
+
+class Dashboard : public ::testing::Test {
+ protected:
+  static constexpr float kStep = 0.02f;  // the physics step, and the frame
+
+  Dashboard() : h(kStep) {}
+
+  /// Builds the scene; `setUp` tweaks the HUD's fields before it is enabled.
+  void build(const std::function<void(AutomotiveGUI&)>& setUp = {}) {
+    engine::Scene& s = h.scene();
+    engine::SceneObject& carObject = s.createObject("Car");
+    driver = carObject.addComponent<PathDriver>();
+    driver->path = path;
+
+    engine::SceneObject& mapCamObject = s.createObject("MapCam");
+    mapCamera = mapCamObject.addComponent<engine::Camera>();
+    mapCamera->orthographic = true;
+
+    hudObject = &s.createObject("HUD");
+    hudObject->setActive(false);
+    engine::SceneObject& panelObject = s.createObject("Panel", &hudObject->node());
+    auto* panel = panelObject.addComponent<engine::UIRect>();
+    auto text = [&](const char* name) {
+      return s.createObject(name, &panelObject.node()).addComponent<engine::Text>();
+    };
+    auto object = [&](const char* name, bool active) {
+      engine::SceneObject& o = s.createObject(name, &hudObject->node());
+      o.setActive(active);
+      return &o;
+    };
+
+    hud = hudObject->addComponent<AutomotiveGUI>();
+    hud->car.reset(&carObject.node());
+    hud->carPanel.reset(panel);
+    hud->mapCamObj.reset(&mapCamObject);
+    hud->speedTxt.reset(text("Speed"));
+    hud->gearTxt.reset(text("Gear"));
+    hud->tripTxt.reset(text("Trip"));
+    hud->headingTxt.reset(text("Heading"));
+    hud->engineTxt.reset(text("Engine"));
+    hud->fuelTxt.reset(text("Fuel"));
+    hud->fuelFlowTxt.reset(text("FuelFlow"));
+    hud->temperatureTxt.reset(text("Temperature"));
+    hud->carGTxt.reset(text("G"));
+    hud->horizontalCarGTxt.reset(text("SideG"));
+    hud->forwardCarGTxt.reset(text("ForwardG"));
+    hud->mapGUI.reset(object("Map", true));
+    hud->mirrorGUI.reset(object("Mirror", true));
+    hud->dataConsoleGUI.reset(object("DataConsole", true));
+    hud->compassGUI.reset(object("Compass", true));
+    hud->lampLight.reset(object("LampLight", false));
+    hud->turnLeftLight.reset(object("LeftLight", false));
+    hud->turnRightLight.reset(object("RightLight", false));
+    hud->temperatureLight.reset(object("TemperatureLight", false));
+    hud->fuelLight.reset(object("FuelLight", false));
+    if (setUp) setUp(*hud);
+    hudObject->setActive(true);
+  }
+
+  /// Steps past the six warm-up steps.
+  void warmUp() { h.step(6); }
+
+  /// Runs physics steps (one per frame).
+  void run(int steps) { h.step(steps); }
+
+  std::string text(const engine::Ref<engine::Text>& t) const { return t ? t->text : std::string("<unset>"); }
+
+  engine::Harness h;
+  std::function<void(int, engine::Node&)> path = [](int, engine::Node&) {};
+  PathDriver* driver = nullptr;
+  engine::SceneObject* hudObject = nullptr;
+  AutomotiveGUI* hud = nullptr;
+  engine::Camera* mapCamera = nullptr;
+};
+
+/// Straight along the car's forward axis at `speed` world units per second
+/// (negative: reversing), facing yaw `yaw`.
+inline std::function<void(int, engine::Node&)> straightPath(float speed, float yaw = 0) {
+  return [speed, yaw](int k, engine::Node& car) {
+    const engine::Quat q = engine::euler(0, yaw, 0);
+    car.setPositionAndRotation(q * engine::Vec3{0, 0, speed * 0.02f * static_cast<float>(k)}, q);
+  };
+}
