@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "engine/runtime/harness.h"
+#include "hud/hud_action_types.h"
 #include "hud/hud_controller_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
@@ -15,6 +16,7 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
+  registerHudActionTypes();
   registerHudControllerTypes();
 }
 
