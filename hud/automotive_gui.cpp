@@ -90,6 +90,7 @@ void AutomotiveGUI::OnCreate() {
 
 void AutomotiveGUI::takeMapCamera() {
   if (!mapCamObj) return;
+  if (!mapCamScript) mapCamScript.reset(mapCamObj->getComponent<MoveObject>());
   if (!mapCam) mapCam.reset(mapCamObj->getComponent<engine::Camera>());
 }
 
@@ -110,6 +111,7 @@ void AutomotiveGUI::OnEnable() {
 
 void AutomotiveGUI::ResetHud() {
   current.reset(this);
+  if (mapCamObj && mapCamScript && car) mapCamScript->toObj.reset(&car->object());  // the map follows the car
   if (mapCamObj && mapCam) mapCam->orthographicSize = kMapZoomReset;
   trip = tripOffSet;
   waitInit = kWarmUpSteps;

@@ -22,6 +22,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "hud/movers.h"
 
 class AutomotiveGUI : public engine::Behaviour {
  public:
@@ -181,7 +182,8 @@ class AutomotiveGUI : public engine::Behaviour {
   float fuelReNormalized = 0;
 
   // ---- Internal ----
-  engine::Ref<engine::Camera> mapCam;  // the camera on mapCamObj
+  engine::Ref<MoveObject> mapCamScript;  // the mover on mapCamObj, pointed at the car
+  engine::Ref<engine::Camera> mapCam;    // the camera on mapCamObj
   int waitInit = 6;                    // physics steps left before the HUD displays
 
   // ---- Lifecycle ----

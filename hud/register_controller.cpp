@@ -147,6 +147,7 @@ void AutomotiveGUI::describe(engine::Describer<AutomotiveGUI>& d) {
       .field("engineReNormalized", &AutomotiveGUI::engineReNormalized)
       .field("fuelReNormalized", &AutomotiveGUI::fuelReNormalized)
       // internal
+      .field("mapCamScript", &AutomotiveGUI::mapCamScript)
       .field("mapCam", &AutomotiveGUI::mapCam)
       .field("waitInit", &AutomotiveGUI::waitInit)
       // commands

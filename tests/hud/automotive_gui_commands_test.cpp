@@ -136,6 +136,14 @@ TEST_F(Commands, MapZoomStaysWithinItsBounds) {
   }
 }
 
+TEST_F(Commands, MapCameraFollowsTheCar) {
+  path = straightPath(10, 90);
+  build();
+  EXPECT_EQ(mapMover->toObj.get(), &hud->car->object());
+  run(30);
+  EXPECT_NEAR(distance(mapCamera->node().position(), hud->car->position()), 0, 0.25);
+}
+
 TEST_F(Commands, PanelKeysFlipTheirPanels) {
   build();
   warmUp();

@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "hud/automotive_gui.h"
+#include "hud/movers.h"
 
 /// Places its node each physics step from the step number.
 class PathDriver : public engine::Behaviour {
@@ -47,6 +48,9 @@ class Dashboard : public ::testing::Test {
     engine::SceneObject& mapCamObject = s.createObject("MapCam");
     mapCamera = mapCamObject.addComponent<engine::Camera>();
     mapCamera->orthographic = true;
+    mapMover = mapCamObject.addComponent<MoveObject>();
+    mapMover->moveObj.reset(&mapCamObject);
+    mapMover->rotate = false;
 
     hudObject = &s.createObject("HUD");
     hudObject->setActive(false);
@@ -103,6 +107,7 @@ class Dashboard : public ::testing::Test {
   engine::SceneObject* hudObject = nullptr;
   AutomotiveGUI* hud = nullptr;
   engine::Camera* mapCamera = nullptr;
+  MoveObject* mapMover = nullptr;
 };
 
 /// Straight along the car's forward axis at `speed` world units per second
