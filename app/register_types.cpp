@@ -2,6 +2,7 @@
 
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
+#include "hud/hud_console_types.h"
 #include "hud/hud_controller_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
@@ -17,6 +18,7 @@ void registerAllTypes() {
   registerPaintTypes();
   registerUiMeshTypes();
   registerHudActionTypes();
+  registerHudConsoleTypes();
   registerHudControllerTypes();
 }
 
