@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "hud/snd_player.h"
 #include "hud/telemetry_math.h"
 
 using engine::Vec3;
@@ -116,6 +117,7 @@ void AutomotiveGUI::ResetHud() {
   trip = tripOffSet;
   waitInit = kWarmUpSteps;
   isActive = true;
+  if (consoleMsg) DisplayMsg::current = consoleMsg;
   if (!activeMsg.empty()) showMsg(activeMsg, 5);
   playSound(kSoundStart);
 }
@@ -451,13 +453,23 @@ void AutomotiveGUI::setGear(int index) {
 // ---- Messages and sounds ----
 
 void AutomotiveGUI::quickMsg(const char* msg) {
-  (void)msg;
+  if (consoleMsg) consoleMsg->displayQuickMsg(msg);
 }
-void AutomotiveGUI::showMsg(const std::string& msg, float seconds) {
-  (void)msg;
-  (void)seconds;
-}
-void AutomotiveGUI::playSound(int index) { (void)index; }
-void AutomotiveGUI::playClickSound() {}
+void AutomotiveGUI::showMsg(const std::string& msg, float seconds) { DisplayMsg::show(msg, seconds); }
+void AutomotiveGUI::playSound(int index) { SndPlayer::play(index); }
+void AutomotiveGUI::playClickSound() { SndPlayer::playClick(); }
 void AutomotiveGUI::applyDashboardColours(int index) { (void)index; }
-void AutomotiveGUI::stepSignalTick() { (void)kSoundTick; }
+
+void AutomotiveGUI::stepSignalTick() {
+  SndPlayer* player = SndPlayer::current.get();
+  if (!player || !player->som || player->sounds.size() <= static_cast<std::size_t>(kSoundTick)) return;
+  engine::AudioSource& source = *player->som;
+  const bool signalling = turnLeftIsOn || turnRightIsOn;
+  if (signalling && !source.clip()) {
+    // The scene sets the player's source to loop, so the tick repeats until removed.
+    source.setClip(player->sounds[kSoundTick]);
+    source.play();
+  } else if (!signalling && source.clip()) {
+    source.setClip(nullptr);
+  }
+}

@@ -22,6 +22,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "hud/display_msg.h"
 #include "hud/movers.h"
 
 class AutomotiveGUI : public engine::Behaviour {
@@ -34,6 +35,7 @@ class AutomotiveGUI : public engine::Behaviour {
   engine::Ref<engine::Node> car;       // the sampled node; the main camera's when unset
   bool unParentMapCam = false;         // detach the map camera from its parent when enabled
   engine::Ref<engine::UIRect> carPanel;  // the HUD panel; computing pauses while it is hidden
+  engine::Ref<DisplayMsg> consoleMsg;    // this HUD's message console
   engine::Ref<engine::SceneObject> mapCamObj;
   engine::Ref<engine::SceneObject> mapGUI;
   engine::Ref<engine::SceneObject> mirrorGUI;

@@ -11,6 +11,7 @@ void AutomotiveGUI::describe(engine::Describer<AutomotiveGUI>& d) {
       .field("car", &AutomotiveGUI::car)
       .field("unParentMapCam", &AutomotiveGUI::unParentMapCam)
       .field("carPanel", &AutomotiveGUI::carPanel)
+      .field("consoleMsg", &AutomotiveGUI::consoleMsg)
       .field("mapCamObj", &AutomotiveGUI::mapCamObj)
       .field("mapGUI", &AutomotiveGUI::mapGUI)
       .field("mirrorGUI", &AutomotiveGUI::mirrorGUI)

@@ -79,8 +79,6 @@ TEST_F(Dashboard, ReversingCountsTheTripDownWhenAllowed) {
 
 TEST_F(Dashboard, RunningDryCutsTheEngineAndCools) {
   auto clip = AudioClip::tone(110, 1.0f);
-  RecordingAudioBackend audio;
-  AudioBackend::setCurrent(&audio);
   AudioSource* engineSound = nullptr;
   build([&](AutomotiveGUI& g) {
     SceneObject& o = h.scene().createObject("EngineSound");
@@ -131,7 +129,6 @@ TEST_F(Dashboard, RunningDryCutsTheEngineAndCools) {
   EXPECT_EQ(hud->engine, 0);
   EXPECT_EQ(hud->fuelFlow, 0);
   EXPECT_TRUE(hud->fuelIsOn);
-  AudioBackend::setCurrent(nullptr);
 }
 
 TEST_F(Dashboard, HardRevvingHeatsUpAndLightsTheWarning) {

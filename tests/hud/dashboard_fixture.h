@@ -10,6 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/math/quat.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/harness.h"
@@ -17,7 +20,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "hud/automotive_gui.h"
+#include "hud/display_msg.h"
 #include "hud/movers.h"
+#include "hud/snd_player.h"
 
 /// Places its node each physics step from the step number.
 class PathDriver : public engine::Behaviour {
@@ -36,7 +41,8 @@ class Dashboard : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;  // the physics step, and the frame
 
-  Dashboard() : h(kStep) {}
+  Dashboard() : h(kStep) { engine::AudioBackend::setCurrent(&audio); }
+  ~Dashboard() override { engine::AudioBackend::setCurrent(nullptr); }
 
   /// Builds the scene; `setUp` tweaks the HUD's fields before it is enabled.
   void build(const std::function<void(AutomotiveGUI&)>& setUp = {}) {
@@ -52,6 +58,21 @@ class Dashboard : public ::testing::Test {
     mapMover->moveObj.reset(&mapCamObject);
     mapMover->rotate = false;
 
+    // The UI sound player, with a looping source for the turn-signal tick.
+    engine::SceneObject& soundObject = s.createObject("Sounds");
+    soundObject.setActive(false);
+    playerSource = soundObject.addComponent<engine::AudioSource>();
+    playerSource->playOnEnable = false;
+    playerSource->setLoop(true);
+    player = soundObject.addComponent<SndPlayer>();
+    player->som.reset(playerSource);
+    for (int i = 0; i < 8; ++i) {
+      auto clip = engine::AudioClip::tone(440.0f + 50.0f * static_cast<float>(i), 0.05f);
+      clip->setName("clip" + std::to_string(i));
+      player->sounds.push_back(clip);
+    }
+    soundObject.setActive(true);
+
     hudObject = &s.createObject("HUD");
     hudObject->setActive(false);
     engine::SceneObject& panelObject = s.createObject("Panel", &hudObject->node());
@@ -65,7 +86,12 @@ class Dashboard : public ::testing::Test {
       return &o;
     };
 
+    engine::SceneObject& consoleObject = s.createObject("Console", &panelObject.node());
+    console = consoleObject.addComponent<DisplayMsg>();
+    console->msgTxt.reset(text("ConsoleText"));
+
     hud = hudObject->addComponent<AutomotiveGUI>();
+    hud->consoleMsg.reset(console);
     hud->car.reset(&carObject.node());
     hud->carPanel.reset(panel);
     hud->mapCamObj.reset(&mapCamObject);
@@ -100,7 +126,15 @@ class Dashboard : public ::testing::Test {
   void run(int steps) { h.step(steps); }
 
   std::string text(const engine::Ref<engine::Text>& t) const { return t ? t->text : std::string("<unset>"); }
+  std::string message() const { return console->msgTxt->text; }
+  /// How many times the player's clip `index` was started.
+  int played(int index) const {
+    int n = 0;
+    for (const auto& name : audio.started()) n += name == "clip" + std::to_string(index);
+    return n;
+  }
 
+  engine::RecordingAudioBackend audio;
   engine::Harness h;
   std::function<void(int, engine::Node&)> path = [](int, engine::Node&) {};
   PathDriver* driver = nullptr;
@@ -108,6 +142,9 @@ class Dashboard : public ::testing::Test {
   AutomotiveGUI* hud = nullptr;
   engine::Camera* mapCamera = nullptr;
   MoveObject* mapMover = nullptr;
+  DisplayMsg* console = nullptr;
+  SndPlayer* player = nullptr;
+  engine::AudioSource* playerSource = nullptr;
 };
 
 /// Straight along the car's forward axis at `speed` world units per second
