@@ -10,6 +10,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "hud/snd_player.h"
+#include "hud/state_widgets.h"
 #include "hud/telemetry_math.h"
 
 using engine::Vec3;
@@ -458,7 +459,9 @@ void AutomotiveGUI::quickMsg(const char* msg) {
 void AutomotiveGUI::showMsg(const std::string& msg, float seconds) { DisplayMsg::show(msg, seconds); }
 void AutomotiveGUI::playSound(int index) { SndPlayer::play(index); }
 void AutomotiveGUI::playClickSound() { SndPlayer::playClick(); }
-void AutomotiveGUI::applyDashboardColours(int index) { (void)index; }
+void AutomotiveGUI::applyDashboardColours(int index) {
+  for (ColorImg* c : scene().findObjectsOfType<ColorImg>()) c->setColor(index);
+}
 
 void AutomotiveGUI::stepSignalTick() {
   SndPlayer* player = SndPlayer::current.get();

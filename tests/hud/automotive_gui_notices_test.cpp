@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/input/key.h"
+#include "hud/state_widgets.h"
 #include "tests/hud/dashboard_fixture.h"
 
 using namespace engine;
@@ -78,13 +79,29 @@ TEST_F(Notices, LampTwiceInOneFrameShowsBothMessagesAndChangesNothing) {
   EXPECT_EQ(played(kWarning), warnings);
 }
 
-TEST_F(Notices, LampKeySoundsOnBothChanges) {
-  build();
+TEST_F(Notices, LampKeySoundsOnBothChangesAndSwitchesTheDashboardColours) {
+  ColorImg* dial = nullptr;
+  ColorImg* hidden = nullptr;
+  build([&](AutomotiveGUI&) {
+    auto colourSet = [&](const char* name, bool active) {
+      SceneObject& o = h.scene().createObject(name);
+      o.setActive(active);
+      o.addComponent<UIImage>();
+      auto* c = o.addComponent<ColorImg>();
+      c->colors = {Color{1, 1, 1, 1}, Color{0.2f, 0.6f, 1, 1}};
+      return c;
+    };
+    dial = colourSet("Dial", true);
+    hidden = colourSet("Hidden", false);
+  });
   warmUp();
   tap(Key::F);
   EXPECT_EQ(message(), "Lights ON");
   EXPECT_EQ(played(kWarning), 1);
+  EXPECT_EQ(dial->indexColor, 1);
+  EXPECT_EQ(hidden->indexColor, 0) << "only active colour sets follow";
   tap(Key::F);
+  EXPECT_EQ(dial->indexColor, 0);
   EXPECT_EQ(message(), "Lights OFF");
   EXPECT_EQ(played(kWarning), 2);
   EXPECT_FALSE(hud->lampLight->activeSelf());
