@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "driving/driving_prop_types.h"
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
@@ -20,6 +21,7 @@ void registerAllTypes() {
   registerHudActionTypes();
   registerHudConsoleTypes();
   registerHudControllerTypes();
+  registerDrivingPropTypes();
 }
 
 }  // namespace app
