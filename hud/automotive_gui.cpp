@@ -48,22 +48,25 @@ struct NumberText {
     r = std::clamp(r, -1e15, 1e15);
     const bool negative = r < 0;
     auto digits = static_cast<long long>(std::fabs(r));
-    char tmp[24];
+    // Built right to left: the fraction, the whole digits, the sign, the padding.
     int n = 0;
+    auto put = [&](char c) {
+      if (n < static_cast<int>(sizeof buf)) buf[n++] = c;
+    };
     if (decimals == 1) {
-      tmp[n++] = static_cast<char>('0' + digits % 10);
-      tmp[n++] = '.';
+      put(static_cast<char>('0' + digits % 10));
+      put('.');
       digits /= 10;
     }
     int whole = 0;
     do {
-      tmp[n++] = static_cast<char>('0' + digits % 10);
+      put(static_cast<char>('0' + digits % 10));
       digits /= 10;
       ++whole;
     } while (digits > 0 || whole < minDigits);
-    if (negative) tmp[n++] = '-';
-    while (n < width) tmp[n++] = ' ';
-    for (int i = 0; i < n; ++i) buf[i] = tmp[n - 1 - i];
+    if (negative) put('-');
+    while (n < width && n < static_cast<int>(sizeof buf)) put(' ');
+    std::reverse(buf, buf + n);
     len = n;
   }
   std::string_view view() const { return {buf, static_cast<std::size_t>(len)}; }
