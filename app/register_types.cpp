@@ -5,6 +5,7 @@
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
 #include "hud/hud_controller_types.h"
+#include "hud/hud_gauge_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
@@ -20,6 +21,7 @@ void registerAllTypes() {
   registerUiMeshTypes();
   registerHudActionTypes();
   registerHudConsoleTypes();
+  registerHudGaugeTypes();
   registerHudControllerTypes();
   registerDrivingPropTypes();
 }
