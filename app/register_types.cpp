@@ -7,6 +7,7 @@
 #include "hud/hud_controller_types.h"
 #include "hud/hud_gauge_types.h"
 #include "paint/paint_types.h"
+#include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
 
@@ -24,6 +25,7 @@ void registerAllTypes() {
   registerHudGaugeTypes();
   registerHudControllerTypes();
   registerDrivingPropTypes();
+  registerShowcaseTypes();
 }
 
 }  // namespace app
