@@ -4,6 +4,7 @@
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
+#include "hud/hud_controller_types.h"
 #include "hud/hud_gauge_types.h"
 #include "garage/garage_types.h"
 #include "paint/paint_types.h"
@@ -23,6 +24,7 @@ void registerAllTypes() {
   registerHudActionTypes();
   registerHudConsoleTypes();
   registerHudGaugeTypes();
+  registerHudControllerTypes();
   registerDrivingPropTypes();
   registerShowcaseTypes();
   registerGarageTypes();
