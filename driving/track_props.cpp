@@ -1,6 +1,7 @@
 #include "driving/track_props.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
@@ -119,12 +120,13 @@ void unattachBump::OnTriggerEntry(engine::Collider& other) {
   }
 }
 
-void unattachBump::DeformForce(Vec3 point, float strength) {
+void unattachBump::DeformForce(Vec3 point, float force) {
   engine::Mesh* m = deformed.get();
-  if (!m || m->vertices.size() != originalVertices.size() || strength <= 0) return;
+  // NaN or infinite strengths from the scene would spoil every vertex they reach.
+  if (!m || m->vertices.size() != originalVertices.size() || !(force > 0) || !std::isfinite(force)) return;
   const Vec3 local = node().inverseTransformPoint(point);
   const Vec3 centre = m->bounds().center;
-  const float depth = strength * kDentPerForce;
+  const float depth = force * kDentPerForce;
   for (std::size_t i = 0; i < m->vertices.size(); ++i) {
     const Vec3 original = originalVertices[i];
     const float d = engine::distance(original, local);

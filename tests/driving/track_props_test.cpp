@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,15 @@ TEST_F(Bumper, RepeatedDentsStopAtTheLimit) {
   for (std::size_t i = 0; i < original.size(); ++i)
     deepest = std::max(deepest, distance(original[i], unattach->deformedMesh()->vertices[i]));
   EXPECT_NEAR(deepest, unattachBump::kMaxDent, 1e-4f);
+}
+
+TEST_F(Bumper, AForceThatIsNoNumberOrEndlessLeavesTheMeshAsItWas) {
+  const std::vector<Vec3> original = shared->vertices;
+  for (float force : {std::nanf(""), std::numeric_limits<float>::infinity(), -5.0f}) {
+    SCOPED_TRACE(force);
+    unattach->DeformForce(bumper->node().transformPoint({0, 0, 0.5f}), force);
+    EXPECT_EQ(unattach->deformedMesh()->vertices, original);
+  }
 }
 
 // --- LookAt ---
