@@ -138,7 +138,7 @@ TEST(ShowcaseTap, ASelectionRunsWhereItsFrameOptionSays) {
   }
 }
 
-TEST(ShowcaseTap, NoTapIsLostOrRepeatedWhateverTheFrameRate) {
+TEST(ShowcaseTap, NoTapIsLostWhateverTheFrameRate) {
   // Frames of 1/144 s: two or three frames in a row without a physics step;
   // 0.04 s: two steps a frame.
   struct Case {
