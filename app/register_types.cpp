@@ -4,7 +4,9 @@
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
+#include "hud/hud_controller_types.h"
 #include "hud/hud_gauge_types.h"
+#include "garage/garage_types.h"
 #include "paint/paint_types.h"
 #include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
@@ -22,8 +24,10 @@ void registerAllTypes() {
   registerHudActionTypes();
   registerHudConsoleTypes();
   registerHudGaugeTypes();
+  registerHudControllerTypes();
   registerDrivingPropTypes();
   registerShowcaseTypes();
+  registerGarageTypes();
 }
 
 }  // namespace app
