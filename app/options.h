@@ -14,6 +14,12 @@ struct Shot {
   bool operator==(const Shot&) const = default;
 };
 
+/// Limits of the numeric flags: about 46 hours of frames, and picture and
+/// window sides GL drivers commonly allow.
+inline constexpr int kMaxFrames = 10'000'000;
+inline constexpr int kMaxSide = 16384;
+inline constexpr int kMaxSizeFactor = 8;
+
 struct Options {
   bool help = false;
   bool headless = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <exception>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -39,7 +40,15 @@ class AssetCache {
       error = "no loader for this kind of asset";
       return nullptr;
     }
-    auto asset = lit->second(*this, name, error);
+    std::shared_ptr<void> asset;
+    // A loader that lets a library exception through refuses the asset, not
+    // the program.
+    try {
+      asset = lit->second(*this, name, error);
+    } catch (const std::exception& e) {
+      error = name + ": " + e.what();
+      asset = nullptr;
+    }
     if (asset) cache_[key] = asset;
     return std::static_pointer_cast<T>(asset);
   }

@@ -66,10 +66,12 @@ TEST(AppSession, OpenFailsWithAReason) {
     std::string scene;
     const char* logHas;
   };
+  const std::string missingDir = (kTestContent / "missing").string();
   const Case cases[] = {
       {kTestContent.string(), "no_such_scene", "no scene \"no_such_scene\" in the registry"},
       {kTestContent.string(), "no_such_scene", "(it has: plain, spare)"},
       {(kTestContent / "missing").string(), "", "no scene registry"},
+      {missingDir, "", missingDir.c_str()},  // names the folder it looked in
   };
   for (const Case& c : cases) {
     engine::LogCapture log;
