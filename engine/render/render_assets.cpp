@@ -260,7 +260,7 @@ void registerRenderAssets() {
   AssetCache::setLoader<ModelData>([](AssetCache& cache, const std::string& name, std::string& error) {
     auto path = resolveContentPath(cache.contentRoot(), "", name, "", error);
     if (!path) return std::shared_ptr<ModelData>();
-    return loadModelData(*path, error);
+    return loadModelData(*path, error, cache.contentRoot());
   });
 
   AssetCache::setLoader<Mesh>([](AssetCache& cache, const std::string& name, std::string& error) {
