@@ -63,6 +63,10 @@ class AssetCache {
     cache_[std::make_pair(std::type_index(typeid(T)), name)] = std::move(asset);
   }
   void clear() { cache_.clear(); }
+  /// Drops every kind of asset cached under `name`, so the next load reads it anew.
+  void forget(const std::string& name) {
+    std::erase_if(cache_, [&](const auto& entry) { return entry.first.second == name; });
+  }
 
  private:
   using AnyLoader = std::function<std::shared_ptr<void>(AssetCache&, const std::string&, std::string&)>;

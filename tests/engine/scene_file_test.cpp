@@ -6,6 +6,7 @@
 #include "engine/scene/content_path.h"
 #include "engine/scene/scene_file.h"
 #include "scene_test_support.h"
+#include "tests/test_names.h"
 
 using namespace engine;
 using enginetest::Recorder;
@@ -242,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Names, ContentPaths,
                                            PathCase{"sub/../small", false}, PathCase{"", false},
                                            PathCase{"sm\\all", false}, PathCase{"missing", false},
                                            PathCase{"small\n", false}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                           const std::string n = testnames::identifier(info.param.name);
+                           return n.empty() ? std::string("Empty") : n;
+                         });
 
 }  // namespace
