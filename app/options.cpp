@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 
 namespace app {
@@ -65,6 +66,10 @@ std::string usage() {
          "  --no-vsync           do not wait for the display; the target frame rate caps the loop\n"
          "  --pictures DIR       where the headless tour writes when there is no display\n"
          "  --content DIR        the content folder\n"
+         "  --soak SECONDS       every scene, without drawing, under seeded random input for\n"
+         "                       SECONDS of game time in all; fails on memory growth or errors\n"
+         "  --seed N             the soak's random input (default 1)\n"
+         "  --allow-error TEXT   a soak expects error lines containing TEXT (may repeat)\n"
          "  --help               this text\n";
 }
 
@@ -140,6 +145,14 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     } else if (a == "--frames") {
       ok = number(o.frames, 0, kMaxFrames);
       o.framesGiven = true;
+    } else if (a == "--soak") {
+      ok = number(o.soakSeconds, 1, kMaxSoakSeconds);
+    } else if (a == "--seed") {
+      ok = number(o.seed, 0, std::numeric_limits<int>::max());
+    } else if (a == "--allow-error") {
+      std::string v;
+      ok = name(v);
+      o.allowedErrors.push_back(v);
     } else if (a == "--size-factor") {
       ok = number(o.sizeFactor, 1, kMaxSizeFactor);
     } else if (a == "--width") {
@@ -170,6 +183,11 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     error = "--size-factor makes pictures larger than " + std::to_string(kMaxSide) + " pixels a side";
     return std::nullopt;
   }
+  if (o.soakSeconds > 0 && (!o.shots.empty() || !o.inputFile.empty())) {
+    error = "--soak plays its own input and draws nothing: it cannot go with --screenshot or --input";
+    return std::nullopt;
+  }
+  if (o.soakSeconds > 0) o.headless = o.noGraphics = true;
   if (!o.inputFile.empty() && !o.headless) {
     error = "--input plays a timeline in a headless run: add --headless";
     return std::nullopt;

@@ -19,6 +19,7 @@ struct Shot {
 inline constexpr int kMaxFrames = 10'000'000;
 inline constexpr int kMaxSide = 16384;
 inline constexpr int kMaxSizeFactor = 8;
+inline constexpr int kMaxSoakSeconds = 10 * 24 * 3600;
 
 struct Options {
   bool help = false;
@@ -36,6 +37,9 @@ struct Options {
   bool fullscreen = false;
   bool vsync = true;
   std::string pictures;  ///< where the tour without a display writes; empty: the default folder
+  int soakSeconds = 0;   ///< a soak run of this much game time; 0: none
+  int seed = 1;          ///< the soak's random input
+  std::vector<std::string> allowedErrors;  ///< error lines a soak expects
 };
 
 /// Parses argv; empty with a one-line reason on a bad flag, value or mix of flags.

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app::registerAllTypes();
     auto* harness = new engine::Harness();
     harness->runtime().scenes().setContentRoot(fuzz::contentCopy());
+    std::filesystem::create_directories(fuzz::contentCopy() / "templates");
     return harness;
   }();
   fuzz::writeFile(fuzz::contentCopy() / "templates" / "fuzz.json", data, size);

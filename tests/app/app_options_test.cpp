@@ -118,12 +118,28 @@ TEST(AppOptions, RefusesBadFlagsValuesAndMixes) {
       // A picture path that names a folder would have the folder replaced.
       {{"--headless", "--screenshot", "5:pics/"}, "names a folder"},
       {{"--headless", "--screenshot", CARSHOW_TEST_DATA_DIR}, "names a folder"},
+      {{"--soak", "0"}, "--soak needs a whole number of at least 1"},
+      {{"--soak", "60", "--headless", "--screenshot", "a.png"}, "cannot go with --screenshot or --input"},
+      {{"--soak", "60", "--input", "t.json"}, "cannot go with --screenshot or --input"},
+      {{"--seed", "-1"}, "--seed needs a whole number of at least 0"},
+      {{"--allow-error", ""}, "--allow-error needs a name"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(parse(c.args, error)) << c.errorHas;
     EXPECT_NE(error.find(c.errorHas), std::string::npos) << "got: " << error;
   }
+}
+
+TEST(AppOptions, ASoakRunsWithoutDrawing) {
+  std::string error;
+  auto o = parse({"--soak", "90", "--seed", "7", "--allow-error", "no audio", "--allow-error", "x"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->soakSeconds, 90);
+  EXPECT_EQ(o->seed, 7);
+  EXPECT_TRUE(o->headless);
+  EXPECT_TRUE(o->noGraphics);
+  EXPECT_EQ(o->allowedErrors, (std::vector<std::string>{"no audio", "x"}));
 }
 
 TEST(AppOptions, WindowRunsTakeNumberedScreenshotsAndStopAfterGivenFrames) {
