@@ -143,8 +143,11 @@ public:
             fail(fmt::format("field \"{}\" must be an integer", name));
             return 0;
         }
-        const auto v = value->get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        // Above 2^63 only an unsigned read is exact; a signed one would wrap.
+        const bool huge = value->is_number_unsigned() &&
+                          value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+        const auto v = huge ? std::int64_t{0} : value->get<std::int64_t>();
+        if (huge || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
             fail(fmt::format("field \"{}\" is out of range", name));
             return 0;
         }

@@ -686,6 +686,8 @@ TEST(InputJson, BadTimelinesAreRefusedWithTheEventIndex) {
          "past the last playable frame"},
         {"frame past int", R"({"events": [{"frame": 2147483648, "type": "keyTap", "key": "W"}]})",
          "\"frame\" is out of range"},
+        {"frame that wraps as signed", R"({"events": [{"frame": 18446744073709551615, "type": "keyTap", "key": "W"}]})",
+         "\"frame\" is out of range"},
         {"drag of two billion frames", R"({"events": [{"frame": 0, "type": "drag", "to_frame": 2000000000,
                                                       "from": [0, 0], "to": [1, 1]}]})",
          "more than 216000 frames after"},
