@@ -10,6 +10,7 @@
 #include "app/register_types.h"
 #include "app/runs.h"
 #include "app/soak.h"
+#include "engine/core/user_folders.h"
 #include "engine/platform/gl_context.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   app::registerAllTypes();
+  // Screenshots taken with the debug keys go where pictures were asked to go.
+  if (!opt->pictures.empty()) engine::UserFolders::setScreenshots(opt->pictures);
   int code = 0;
   if (opt->soakSeconds > 0) {
     app::SoakRun soak;

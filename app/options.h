@@ -36,7 +36,7 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  std::string pictures;  ///< where the tour without a display writes; empty: the default folder
+  std::string pictures;  ///< where the tour without a display and debug screenshots write; empty: the default folders
   int soakSeconds = 0;   ///< a soak run of this much game time; 0: none
   int seed = 1;          ///< the soak's random input
   std::vector<std::string> allowedErrors;  ///< error lines a soak expects

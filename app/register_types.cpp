@@ -1,7 +1,12 @@
 #include "app/register_types.h"
 
+#include "driving/driving_prop_types.h"
 #include "engine/runtime/harness.h"
+#include "hud/hud_action_types.h"
+#include "hud/hud_console_types.h"
+#include "hud/hud_gauge_types.h"
 #include "paint/paint_types.h"
+#include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
 
@@ -14,6 +19,11 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
+  registerHudActionTypes();
+  registerHudConsoleTypes();
+  registerHudGaugeTypes();
+  registerDrivingPropTypes();
+  registerShowcaseTypes();
 }
 
 }  // namespace app
