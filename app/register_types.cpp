@@ -4,6 +4,7 @@
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
+#include "hud/hud_controller_types.h"
 #include "hud/hud_gauge_types.h"
 #include "paint/paint_types.h"
 #include "showcase/showcase_types.h"
@@ -22,6 +23,7 @@ void registerAllTypes() {
   registerHudActionTypes();
   registerHudConsoleTypes();
   registerHudGaugeTypes();
+  registerHudControllerTypes();
   registerDrivingPropTypes();
   registerShowcaseTypes();
 }
