@@ -38,7 +38,7 @@ seed() {
   return 0
 }
 seed scene_file content/scenes/*.json tests/data/content/scenes/*.json tests/data/app_content/scenes/*.json
-seed template tests/data/content/templates/*.json fuzz/seeds/template/*
+seed template content/templates/*.json tests/data/content/templates/*.json fuzz/seeds/template/*
 seed input_timeline tests/data/input/*.json content/tools/pictures/*.json fuzz/seeds/input_timeline/*
 seed preferences fuzz/seeds/preferences/*
 seed gltf content/models/ui_shapes.gltf tests/data/render/*.gltf fuzz/seeds/gltf/*
