@@ -2,6 +2,7 @@
 // signal exclusion, head lamps, map zoom bounds, panel toggles and switching
 // the HUD off and on.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GearCase{"DownTwiceFromDrive", 2, {Key::PageDown, Key::PageDown}, -100, "R"},
                       GearCase{"UpFromNeutral", 1, {Key::PageUp}, -100, "D"},
                       GearCase{"SetNegative", 2, {}, -3, "R"}, GearCase{"SetPastTheEnd", 0, {}, 99, "D"},
-                      GearCase{"SetMiddle", 0, {}, 1, "N"}),
+                      GearCase{"SetMiddle", 0, {}, 1, "N"},
+                      // An index set in the scene anywhere in the int range steps back into the list.
+                      GearCase{"UpFromTheTopOfTheIntRange", INT_MAX, {Key::PageUp}, -100, "D"},
+                      GearCase{"DownFromTheBottomOfTheIntRange", INT_MIN, {Key::PageDown}, -100, "R"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, SignalsExcludeEachOther) {
