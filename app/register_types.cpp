@@ -6,6 +6,7 @@
 #include "hud/hud_console_types.h"
 #include "hud/hud_controller_types.h"
 #include "hud/hud_gauge_types.h"
+#include "garage/garage_types.h"
 #include "paint/paint_types.h"
 #include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
@@ -26,6 +27,7 @@ void registerAllTypes() {
   registerHudControllerTypes();
   registerDrivingPropTypes();
   registerShowcaseTypes();
+  registerGarageTypes();
 }
 
 }  // namespace app
