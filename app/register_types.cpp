@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "engine/runtime/harness.h"
+#include "hud/hud_demo_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
@@ -14,6 +15,7 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
+  registerHudDemoTypes();
 }
 
 }  // namespace app
