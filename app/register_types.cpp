@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "driving/driving_tuning_types.h"
 #include "engine/runtime/harness.h"
 #include "hud/hud_demo_types.h"
 #include "paint/paint_types.h"
@@ -16,6 +17,7 @@ void registerAllTypes() {
   registerPaintTypes();
   registerUiMeshTypes();
   registerHudDemoTypes();
+  registerDrivingTuningTypes();
 }
 
 }  // namespace app
