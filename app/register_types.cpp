@@ -1,6 +1,6 @@
 #include "app/register_types.h"
 
-#include "driving/driving_tuning_types.h"
+#include "driving/driving_scene_types.h"
 #include "engine/runtime/harness.h"
 #include "hud/hud_demo_types.h"
 #include "paint/paint_types.h"
@@ -17,7 +17,7 @@ void registerAllTypes() {
   registerPaintTypes();
   registerUiMeshTypes();
   registerHudDemoTypes();
-  registerDrivingTuningTypes();
+  registerDrivingSceneTypes();
 }
 
 }  // namespace app
