@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/register_types.h"
 #include "app/runs.h"
+#include "engine/core/user_folders.h"
 #include "engine/platform/gl_context.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   app::registerAllTypes();
+  // Screenshots taken with the debug keys go where pictures were asked to go.
+  if (!opt->pictures.empty()) engine::UserFolders::setScreenshots(opt->pictures);
   int code = 0;
   if (opt->headless) {
     code = app::runHeadless(app::headlessRunFrom(*opt));

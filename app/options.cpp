@@ -53,7 +53,8 @@ std::string usage() {
          "  --height H           window or offscreen height (default 720)\n"
          "  --fullscreen         start in desktop fullscreen (F11 or Alt+Enter toggles)\n"
          "  --no-vsync           do not wait for the display; the target frame rate caps the loop\n"
-         "  --pictures DIR       where the headless tour writes when there is no display\n"
+         "  --pictures DIR       where the headless tour without a display and the debug\n"
+         "                       screenshot key write\n"
          "  --content DIR        the content folder\n"
          "  --help               this text\n";
 }

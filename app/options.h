@@ -29,7 +29,7 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  std::string pictures;  ///< where the tour without a display writes; empty: the default folder
+  std::string pictures;  ///< where the tour without a display and debug screenshots write; empty: the default folders
 };
 
 /// Parses argv; empty with a one-line reason on a bad flag, value or mix of flags.

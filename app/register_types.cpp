@@ -1,7 +1,10 @@
 #include "app/register_types.h"
 
+#include "driving/driving_prop_types.h"
 #include "driving/driving_scene_types.h"
 #include "engine/runtime/harness.h"
+#include "hud/hud_action_types.h"
+#include "hud/hud_console_types.h"
 #include "hud/hud_demo_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
@@ -16,7 +19,10 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
+  registerHudActionTypes();
+  registerHudConsoleTypes();
   registerHudDemoTypes();
+  registerDrivingPropTypes();
   registerDrivingSceneTypes();
 }
 
