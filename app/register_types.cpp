@@ -5,6 +5,7 @@
 #include "engine/runtime/harness.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
+#include "hud/hud_controller_types.h"
 #include "hud/hud_demo_types.h"
 #include "paint/paint_types.h"
 #include "showroom/showroom_types.h"
@@ -21,6 +22,7 @@ void registerAllTypes() {
   registerUiMeshTypes();
   registerHudActionTypes();
   registerHudConsoleTypes();
+  registerHudControllerTypes();
   registerHudDemoTypes();
   registerDrivingPropTypes();
   registerDrivingSceneTypes();

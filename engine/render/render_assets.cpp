@@ -252,6 +252,27 @@ void registerRenderAssets() {
     return c;
   });
 
+  // A render texture is a small JSON file, {"width": W, "height": H}: the
+  // cameras that draw into it and the raw images that show it name the same
+  // file, so they share one image.
+  AssetCache::setLoader<RenderTexture>([](AssetCache& cache, const std::string& name, std::string& error) {
+    auto path = resolveContentPath(cache.contentRoot(), "", name, "", error);
+    if (!path) return std::shared_ptr<RenderTexture>();
+    nlohmann::json j;
+    if (!readJsonFile(*path, j, error)) return std::shared_ptr<RenderTexture>();
+    const auto size = [&](const char* key) {
+      return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<long long>() : -1;
+    };
+    const long long w = size("width"), h = size("height");
+    if (!j.is_object() || j.size() != 2 || w < 1 || w > 4096 || h < 1 || h > 4096) {
+      error = fmt::format("{}: a render texture is {{\"width\": 1..4096, \"height\": 1..4096}}", name);
+      return std::shared_ptr<RenderTexture>();
+    }
+    auto t = std::make_shared<RenderTexture>(static_cast<int>(w), static_cast<int>(h));
+    t->name = name;
+    return t;
+  });
+
   AssetCache::setLoader<ModelData>([](AssetCache& cache, const std::string& name, std::string& error) {
     auto path = resolveContentPath(cache.contentRoot(), "", name, "", error);
     if (!path) return std::shared_ptr<ModelData>();
