@@ -3,6 +3,7 @@
 #include "driving/driving_prop_types.h"
 #include "driving/driving_scene_types.h"
 #include "engine/runtime/harness.h"
+#include "garage/garage_types.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
 #include "hud/hud_controller_types.h"
@@ -20,6 +21,8 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
+<<<<<<< HEAD
+  registerGarageTypes();
   registerHudActionTypes();
   registerHudConsoleTypes();
   registerHudControllerTypes();

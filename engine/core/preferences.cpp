@@ -97,6 +97,21 @@ fs::path PreferencesStore::defaultPath() {
     return home / ".config" / "carshow" / "preferences.json";
 }
 
+namespace {
+std::optional<PreferencesStore>& globalStore() {
+    static std::optional<PreferencesStore> store;
+    return store;
+}
+}  // namespace
+
+PreferencesStore& PreferencesStore::global() {
+    auto& store = globalStore();
+    if (!store) store.emplace(defaultPath());
+    return *store;
+}
+
+void PreferencesStore::setGlobalPath(fs::path file) { globalStore().emplace(std::move(file)); }
+
 void PreferencesStore::ensureLoaded() const {
     if (loaded_) return;
     loaded_ = true;

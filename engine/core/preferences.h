@@ -30,6 +30,13 @@ public:
     /// `$HOME/.config/carshow/preferences.json`.
     static std::filesystem::path defaultPath();
 
+    /// The program's one store, the one gameplay code reads and writes;
+    /// backed by defaultPath() as it is on first use.
+    static PreferencesStore& global();
+    /// Points the program's store at `file` from now on (tests, tools); what
+    /// the old file held is not carried over.
+    static void setGlobalPath(std::filesystem::path file);
+
     // --- reading ---
     /// The value stored under `key`, if any.
     std::optional<std::int32_t> getInt(std::string_view key) const;

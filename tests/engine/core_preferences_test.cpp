@@ -185,5 +185,20 @@ TEST(PreferencesDefaultPath, OverrideIsWhereTheStoreWrites) {
     EXPECT_EQ(store.path(), dir / "preferences.json");
 }
 
+TEST_F(PreferencesTest, TheProgramsStoreFollowsItsPath) {
+    PreferencesStore::setGlobalPath(file);
+    EXPECT_EQ(&PreferencesStore::global(), &PreferencesStore::global());
+    EXPECT_TRUE(PreferencesStore::global().setInt("CarSelected", 2));
+    EXPECT_EQ(PreferencesStore(file).getInt("CarSelected"), 2);
+
+    const fs::path other = dir / "other" / "preferences.json";
+    PreferencesStore::setGlobalPath(other);
+    EXPECT_EQ(PreferencesStore::global().path(), other);
+    EXPECT_FALSE(PreferencesStore::global().hasKey("CarSelected")) << "nothing carried over from the old file";
+    PreferencesStore::setGlobalPath(file);
+    EXPECT_EQ(PreferencesStore::global().getInt("CarSelected"), 2);
+    PreferencesStore::setGlobalPath(PreferencesStore::defaultPath());
+}
+
 }  // namespace
 }  // namespace engine
