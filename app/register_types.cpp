@@ -21,7 +21,6 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
-<<<<<<< HEAD
   registerGarageTypes();
   registerHudActionTypes();
   registerHudConsoleTypes();
