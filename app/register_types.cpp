@@ -8,7 +8,9 @@
 #include "hud/hud_console_types.h"
 #include "hud/hud_controller_types.h"
 #include "hud/hud_demo_types.h"
+#include "hud/hud_gauge_types.h"
 #include "paint/paint_types.h"
+#include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
 #include "uimesh/uimesh_types.h"
 
@@ -26,8 +28,10 @@ void registerAllTypes() {
   registerHudConsoleTypes();
   registerHudControllerTypes();
   registerHudDemoTypes();
+  registerHudGaugeTypes();
   registerDrivingPropTypes();
   registerDrivingSceneTypes();
+  registerShowcaseTypes();
 }
 
 }  // namespace app
