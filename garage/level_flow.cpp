@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
-#include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "garage/garage_types.h"
@@ -25,9 +24,3 @@ void CarSpawner::OnFirstFrame() {
 }
 
 void CarSpawner::Back(std::string lev) { runtime().scenes().loadScene(lev); }
-
-void SceneKey::OnUpdate() {
-  if (input().getKeyDown(key)) Load();
-}
-
-void SceneKey::Load() { runtime().scenes().loadScene(sceneName); }

@@ -1,11 +1,10 @@
 #pragma once
-// Getting from scene to scene: the track scene's car spawner, a scene key
-// (Escape leads back), and a do-nothing binding target for touch controls.
+// Getting from scene to scene: the track scene's car spawner and a
+// do-nothing binding target for touch controls (engine::SceneLink leads back).
 
 #include <string>
 #include <vector>
 
-#include "engine/input/key.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
@@ -43,23 +42,5 @@ class Mobileinput : public engine::Behaviour {
 
   static void describe(engine::Describer<Mobileinput>& d) {
     d.name("Mobileinput").inherits<engine::Behaviour>().operation("Fowrowed", &Mobileinput::Fowrowed);
-  }
-};
-
-/// Loads `sceneName` when `key` goes down, or when a button calls Load.
-class SceneKey : public engine::Behaviour {
- public:
-  std::string sceneName;
-  engine::Key key = engine::Key::Escape;
-
-  void OnUpdate() override;
-  void Load();
-
-  static void describe(engine::Describer<SceneKey>& d) {
-    d.name("SceneKey")
-        .inherits<engine::Behaviour>()
-        .field("sceneName", &SceneKey::sceneName)
-        .field("key", &SceneKey::key)
-        .operation("Load", &SceneKey::Load);
   }
 };

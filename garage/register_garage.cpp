@@ -11,7 +11,6 @@ void registerGarageTypes() {
   registry.add<MapLoader>();
   registry.add<CarSpawner>();
   registry.add<Mobileinput>();
-  registry.add<SceneKey>();
   registry.add<Turntable>();
   registry.add<TrackPreview>();
   registry.add<PanelSwitch>();

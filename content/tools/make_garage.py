@@ -141,7 +141,7 @@ def services():
         comp("RenderSettings", ambientLight=[0.26, 0.28, 0.32, 1], ambientIntensity=1.0, fog=True,
              fogMode="Linear", fogColor=[0.05, 0.07, 0.12, 1], fogStartDistance=14.0, fogEndDistance=48.0,
              skybox="materials/showroom_sky.json"),
-        comp("SceneKey", sceneName="showroom", key="Escape"),
+        comp("SceneLink", sceneName="showroom", key="Escape"),
     ])
 
 
@@ -263,7 +263,7 @@ def canvas():
         label("Subtitle", (0, 1), (0, 1), (66, -116), (1100, 30),
               "Pick a car, confirm it, choose a track and drive  -  arrow keys page both", 22, MUTED, "UpperLeft"),
         wide_button("Showroom", (1, 1), (1, 1), (-56, -48), (240, 60), "<  SHOWROOM",
-                    [call("Load", "SceneKey", "Garage Services")]),
+                    [call("Load", "SceneLink", "Garage Services")]),
         car_bar(),
         track_card(),
         details_panel(),
@@ -285,7 +285,7 @@ def track(ground, sky, fog, props):
             comp("RenderSettings", ambientLight=[0.42, 0.44, 0.48, 1], ambientIntensity=1.0, fog=True,
                  fogMode="Linear", fogColor=fog + [1], fogStartDistance=40.0, fogEndDistance=220.0,
                  skybox=f"materials/{sky}.json"),
-            comp("SceneKey", sceneName="garage", key="Escape"),
+            comp("SceneLink", sceneName="garage", key="Escape"),
         ]),
         obj("Ground", components=[comp("MeshFilter", mesh="builtin:plane"),
                                   comp("MeshRenderer", material=f"materials/{ground}.json")], scale=(40, 1, 40)),

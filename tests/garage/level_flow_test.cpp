@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/scene_link.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/graphic.h"
 #include "garage/garage_display.h"
@@ -79,10 +80,10 @@ TEST_F(LevelFlow, AStoredIndexWithoutATemplateSpawnsNothingWithOneLine) {
   }
 }
 
-TEST_F(LevelFlow, BackAndTheSceneKeyLoadTheirSceneAtTheEndOfTheFrame) {
+TEST_F(LevelFlow, BackAndTheSceneLinkLoadTheirSceneAtTheEndOfTheFrame) {
   h.runtime().scenes().registerScene("garage", [](Scene& s) { s.createObject("Garage Marker"); });
   h.runtime().scenes().registerScene("track", [](Scene& s) {
-    auto* key = s.createObject("Exit").addComponent<SceneKey>();
+    auto* key = s.createObject("Exit").addComponent<SceneLink>();
     key->sceneName = "garage";
   });
 
@@ -94,7 +95,7 @@ TEST_F(LevelFlow, BackAndTheSceneKeyLoadTheirSceneAtTheEndOfTheFrame) {
   ASSERT_EQ(h.scene().name(), "track");
 
   tapKey(Key::Return);
-  EXPECT_EQ(h.scene().name(), "track") << "only the scene key leaves";
+  EXPECT_EQ(h.scene().name(), "track") << "only the link's key leaves";
   tapKey(Key::Escape);
   EXPECT_EQ(h.scene().name(), "garage");
   EXPECT_NE(root("Garage Marker"), nullptr);
