@@ -424,9 +424,10 @@ def slider(name, y, caption, lo, hi, value, operation, tag=None):
     path = f"Tuning Canvas/Tuning Panel/{name}"
     return obj(name, tag=tag, components=[
         rect((0, 1), (0, 1), (0, 1), (20, y), (300, 44)),
+        comp("Image", color=[0, 0, 0, 0]),  # the whole row takes the press
         comp("Slider", minValue=lo, maxValue=hi, value=value,
              fillRect=f"{path}/Track/Fill", handleRect=f"{path}/Track/Handle Area/Handle",
-             onValueChanged=[call(operation, "RuntimeWH", "Start Line")]),
+             onValueChanged=[dict(call(operation, "RuntimeWH", "Start Line"), dynamic=True)]),
     ], children=[
         label("Caption", (0, 1), (0, 1), (0, 0), (300, 20), caption, 15, MUTED, "MiddleLeft"),
         obj("Track", components=[rect((0, 0), (1, 0), (0.5, 0), (0, 8), (0, 6)),
@@ -447,7 +448,7 @@ def toggle(name, x, y, caption, operation):
         rect((0, 1), (0, 1), (0, 1), (x, y), (96, 34)),
         comp("Image", color=BUTTON),
         comp("Toggle", isOn=False, graphic=f"{path}/Check",
-             onValueChanged=[call(operation, "RuntimeWH", "Start Line")]),
+             onValueChanged=[dict(call(operation, "RuntimeWH", "Start Line"), dynamic=True)]),
     ], children=[
         obj("Check", components=[rect((0, 0), (0, 1), (0, 0.5), (0, 0), (6, 0)),
                                  comp("Image", color=ACCENT, raycastTarget=False)]),
@@ -582,6 +583,11 @@ def demo_car(position, yaw):
         body = json.load(f)["object"]
     body["name"] = "Body"
     body["position"] = [0, -0.7, 0]
+    # Its wheels are only looks: renamed so the tuning panel's wheel lookup by
+    # name finds the player's wheels alone.
+    for c in body["children"]:
+        if c["name"] in ("FL", "FR", "RL", "RR"):
+            c["name"] = "Demo " + c["name"]
     return obj("Demo Car", position=position, rotation=[0, yaw, 0], components=[
         comp("BoxCollider", size=[1.6, 1.4, 3.8]),
         comp("CameraCar", maxSpeed=8, turningSpeed=25),
