@@ -559,6 +559,18 @@ def canvas():
             obj("Caption", components=[rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 56)),
                                        text("GARAGE  >", 22, [0.95, 0.97, 1.0, 1], "MiddleCenter")]),
         ]),
+        obj("Showcase Button", components=[
+            rect((1, 1), (1, 1), (1, 0.5), (-128, -140), (200, 56)),
+            comp("Image", color=[0.03, 0.05, 0.08, 0.72]),
+            comp("SceneLink", sceneName="showcase", key="None"),
+            comp("Button", onClick=[{"target": "Canvas/Showcase Button", "component": "SceneLink",
+                                     "operation": "Load"}]),
+        ], children=[
+            obj("Accent", components=[rect((0, 0), (0, 1), (0, 0.5), (0, 0), (4, 0)),
+                                      comp("Image", color=[0.45, 0.9, 1.0, 1], raycastTarget=False)]),
+            obj("Caption", components=[rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 56)),
+                                       text("SHOWCASE  >", 22, [0.95, 0.97, 1.0, 1], "MiddleCenter")]),
+        ]),
         toggle_button("Light Button", LIGHT_BUTTON, "textures/icon_light.png", "HEADLIGHTS", "UILightFlare"),
         toggle_button("Explode Button", EXPLODE_BUTTON, "textures/icon_explode.png", "EXPLODED VIEW", "UIExplode"),
     ])

@@ -176,4 +176,31 @@ TEST_F(TrackScene, LampButtonsSwitchTheCarsLampsAndTheDashboardLamp) {
   EXPECT_EQ(problemsOf(h.log()), "");
 }
 
+TEST_F(TrackScene, EverySceneHasItsWaysOnByKeyAndButton) {
+  struct Way {
+    const char* from;
+    const char* button;  // null: Escape
+    const char* to;
+  };
+  const Way ways[] = {
+      {"showroom", "Canvas/Garage Button", "garage"},   {"showroom", "Canvas/Showcase Button", "showcase"},
+      {"garage", "Canvas/Showroom", "showroom"},        {"garage", nullptr, "showroom"},
+      {"track1", "Tuning Canvas/Garage", "garage"},     {"track1", nullptr, "garage"},
+      {"track2", "Tuning Canvas/Garage", "garage"},     {"track2", nullptr, "garage"},
+      {"showcase", "Canvas/Back Button", "showroom"},   {"showcase", nullptr, "showroom"},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(std::string(w.from) + " by " + (w.button ? w.button : "Escape"));
+    open(w.from);
+    if (w.button) {
+      click(w.button);
+    } else {
+      h.input().keyTap(h.nextFrame(), Key::Escape);
+      h.step(2);
+    }
+    EXPECT_EQ(h.scene().name(), w.to);
+  }
+  EXPECT_EQ(problemsOf(h.log()), "");
+}
+
 }  // namespace
