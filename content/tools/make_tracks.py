@@ -97,7 +97,7 @@ def write_materials():
         "track_van": standard((0.92, 0.92, 0.9), 0.5),
         "track_sign": standard((0.08, 0.3, 0.55), 0.4),
         "track_cart": standard((0.85, 0.45, 0.05), 0.4),
-        "track_street_lamp": lamp((0.95, 0.9, 0.7), (2.2, 1.9, 1.2)),
+        "track_street_lamp": lamp((0.95, 0.9, 0.7), (4.0, 3.4, 2.2)),
         "car_headlight": lamp((0.95, 0.95, 0.9), (3.0, 3.0, 2.6)),
         "car_brakelight": lamp((0.5, 0.02, 0.02), (3.0, 0.1, 0.05), lit=False),
         "car_flasher": lamp((0.6, 0.35, 0.02), (3.0, 1.6, 0.1), lit=False),
@@ -518,7 +518,7 @@ def street_lamp(name, position, yaw):
             comp("CapsuleCollider", radius=0.5, height=2)]),
         obj("Arm", position=[0, 5.15, 0.6], scale=[0.1, 0.1, 1.3], components=[
             comp("MeshFilter", mesh="builtin:box"), comp("MeshRenderer", material=mat("track_steel"))]),
-        obj("Lamp Head", position=[0, 5.05, 1.15], scale=[0.36, 0.12, 0.6], components=[
+        obj("Lamp Head", position=[0, 5.0, 1.2], scale=[0.55, 0.2, 0.9], components=[
             comp("MeshFilter", mesh="builtin:box"), comp("MeshRenderer", material=STREET_LAMP)]),
     ])
 
