@@ -350,7 +350,9 @@ def drivable(template, source, mass, torque, top_speed):
     bumper_r = find_child(car, "Body_BumperR")["position"]
     roof = find_child(car, "Body_Roof")["position"][1]
     width = 2 * abs(fl[0]) + 0.1
-    length = bumper_f[2] - bumper_r[2] + 0.2
+    # The body's box stops short of the bumpers: a bumper that comes off must
+    # not start inside the car, or the two fly apart.
+    length = bumper_f[2] - bumper_r[2] - 0.2
     # The body's box starts above the tyres' lower half, clear of kerbs; kept
     # low so the centre of mass sits low and the car doesn't tip on kerbs.
     bottom, top = radius * 0.9, min(roof, radius * 0.9 + 0.75)
@@ -367,6 +369,9 @@ def drivable(template, source, mass, torque, top_speed):
                 mc["material"] = LAMP_BRAKE
         if n in ("Body_BumperF", "Body_BumperR"):
             ahead = 0.12 if n == "Body_BumperF" else -0.12
+            # A solid box inside the bumper: part of the car's body while attached,
+            # and what the bumper lands on once it has come off.
+            c["components"].append(comp("BoxCollider", center=[0, 0, 0], size=[width - 0.3, 0.22, 0.16]))
             # The trigger stands a little proud of the bumper, above kerb height.
             c["components"].append(comp("BoxCollider", isTrigger=True, center=[0, 0.02, ahead],
                                         size=[width - 0.1, 0.3, 0.3]))
