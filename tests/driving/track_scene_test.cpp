@@ -176,6 +176,33 @@ TEST_F(TrackScene, LampButtonsSwitchTheCarsLampsAndTheDashboardLamp) {
   EXPECT_EQ(problemsOf(h.log()), "");
 }
 
+TEST_F(TrackScene, ABumperKnockedOffAPostLandsOnTheRoad) {
+  for (int car = 0; car < 3; ++car) {
+    SCOPED_TRACE("car " + std::to_string(car));
+    storeChoice(car);
+    open("track1");
+    h.stepSeconds(1);
+    SceneObject* p = player();
+    ASSERT_NE(p, nullptr);
+    Node* front = p->node().find("Body_BumperF");
+    ASSERT_NE(front, nullptr);
+    // A bollard on the road six metres ahead.
+    SceneObject& post = h.scene().createObject("Bollard");
+    post.node().setPosition(p->node().position() + p->node().forward() * 6 + Vec3{0, 0.5f, 0});
+    post.addComponent<BoxCollider>()->size = {0.3f, 1, 0.3f};
+    h.input().keyDown(h.nextFrame(), Key::W);
+    for (int i = 0; i < 300 && front->parent(); ++i) h.step();
+    h.input().keyUp(h.nextFrame(), Key::W);
+    ASSERT_EQ(front->parent(), nullptr) << "the bumper came off";
+    EXPECT_TRUE(h.log().contains("hit detcted"));
+    h.stepSeconds(3);
+    EXPECT_GT(front->position().y, -0.2f) << "it lies on the road, not under it";
+    EXPECT_LT(front->position().y, 1.5f);
+    EXPECT_GT(dot(p->node().up(), Vec3{0, 1, 0}), 0.9f) << "the car keeps its wheels down";
+    EXPECT_EQ(problemsOf(h.log()), "");
+  }
+}
+
 TEST_F(TrackScene, EverySceneHasItsWaysOnByKeyAndButton) {
   struct Way {
     const char* from;
