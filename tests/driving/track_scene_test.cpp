@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,52 @@ TEST_F(TrackScene, LampButtonsSwitchTheCarsLampsAndTheDashboardLamp) {
   h.stepSeconds(0.5f);
   EXPECT_TRUE(lit(&LightSystem::FlsherON));
   EXPECT_EQ(problemsOf(h.log()), "");
+}
+
+TEST_F(TrackScene, EachCarTakesTheKerbsUprightAndBrakesToAStop) {
+  for (int car = 0; car < 3; ++car) {
+    SCOPED_TRACE("car " + std::to_string(car));
+    storeChoice(car);
+    open("track1");
+    h.stepSeconds(1);
+    SceneObject* p = player();
+    ASSERT_NE(p, nullptr);
+    const auto* controller = p->getComponent<CarController>();
+    float lowestUp = 1;
+    auto drive = [&](float seconds) {
+      const int frames = static_cast<int>(seconds * 60);
+      for (int i = 0; i < frames; ++i) {
+        h.step();
+        lowestUp = std::min(lowestUp, dot(p->node().up(), Vec3{0, 1, 0}));
+      }
+    };
+    h.input().keyDown(h.nextFrame(), Key::W);
+    drive(3);
+    EXPECT_GT(controller->speedKmh(), 40);
+    // Hard right: over the kerb and onto the pavement, ten metres across.
+    h.input().keyDown(h.nextFrame(), Key::D);
+    drive(0.8f);
+    h.input().keyUp(h.nextFrame(), Key::D);
+    h.input().keyDown(h.nextFrame(), Key::A);
+    drive(0.8f);
+    h.input().keyUp(h.nextFrame(), Key::A);
+    h.input().keyUp(h.nextFrame(), Key::W);
+    EXPECT_GT(lowestUp, 0.8f) << "no more than about 35 degrees of roll or pitch";
+
+    const float from = controller->speedKmh();
+    const Vec3 start = p->node().position();
+    h.input().keyDown(h.nextFrame(), Key::S);
+    float seconds = 0;
+    while (controller->speedKmh() > 1 && seconds < 6) {
+      drive(0.1f);
+      seconds += 0.1f;
+    }
+    h.input().keyUp(h.nextFrame(), Key::S);
+    // Firm braking, about 0.7 g or more: from 50 km/h under 3 s and 15 m.
+    EXPECT_LT(seconds, from / 50 * 3) << "from " << from << " km/h";
+    EXPECT_LT(length(p->node().position() - start), from * from / 2500 * 15) << "from " << from << " km/h";
+    EXPECT_GT(lowestUp, 0.8f);
+  }
 }
 
 TEST_F(TrackScene, ABumperKnockedOffAPostLandsOnTheRoad) {
