@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "hud/number_text.h"
 #include "hud/snd_player.h"
 #include "hud/state_widgets.h"
 #include "hud/telemetry_math.h"
@@ -32,49 +33,19 @@ constexpr int kSoundSignal = 5;
 constexpr int kSoundTick = 6;
 constexpr int kSoundClick = 7;
 
-/// A number text in a fixed buffer, so writing a read-out allocates nothing.
-/// Values round half away from zero; a negative value that rounds to zero
-/// shows no sign.
-struct NumberText {
-  char buf[24];
-  int len = 0;
+// The read-out patterns.
+constexpr hud::NumberPattern kWhole5 = hud::NumberPattern::parse("0", 5);
+constexpr hud::NumberPattern kWhole = hud::NumberPattern::parse("##0");
+constexpr hud::NumberPattern kTenths = hud::NumberPattern::parse("##0.0");
+constexpr hud::NumberPattern kTenths3 = hud::NumberPattern::parse("0.0", 3);
 
-  /// Rounded to `decimals` places, at least `minDigits` whole digits
-  /// (zero-filled), padded on the left with spaces to `width` characters.
-  NumberText(float value, int decimals, int minDigits, int width) {
-    const double scale = decimals == 1 ? 10.0 : 1.0;
-    double r = std::round(static_cast<double>(value) * scale);
-    if (!std::isfinite(r)) r = 0;
-    r = std::clamp(r, -1e15, 1e15);
-    const bool negative = r < 0;
-    auto digits = static_cast<long long>(std::fabs(r));
-    char tmp[24];
-    int n = 0;
-    if (decimals == 1) {
-      tmp[n++] = static_cast<char>('0' + digits % 10);
-      tmp[n++] = '.';
-      digits /= 10;
-    }
-    int whole = 0;
-    do {
-      tmp[n++] = static_cast<char>('0' + digits % 10);
-      digits /= 10;
-      ++whole;
-    } while (digits > 0 || whole < minDigits);
-    if (negative) tmp[n++] = '-';
-    while (n < width) tmp[n++] = ' ';
-    for (int i = 0; i < n; ++i) buf[i] = tmp[n - 1 - i];
-    len = n;
-  }
-  std::string_view view() const { return {buf, static_cast<std::size_t>(len)}; }
-};
+void setText(const engine::Ref<engine::Text>& txt, float value, hud::NumberPattern pattern) {
+  hud::showNumber(txt.get(), value, pattern);
+}
 
-NumberText threeDigits(float v) { return {v, 0, 3, 0}; }
-NumberText whole(float v, int width = 0) { return {v, 0, 1, width}; }
-NumberText tenths(float v, int width = 0) { return {v, 1, 1, width}; }
-
-void setText(const engine::Ref<engine::Text>& txt, const NumberText& value) {
-  if (txt) txt->text.assign(value.view());
+template <class Widget, class Value>
+void feed(const engine::Ref<Widget>& widget, Value value) {
+  if (widget) widget->setValue(value);
 }
 
 /// Shown heading: negative headings read as their positive equivalent.
@@ -181,13 +152,17 @@ void AutomotiveGUI::stepHeading() {
   heading = std::fmod(hud::angleLerp(heading, target, headingFilterFactor), 360.0f);
   if (carGPS) carGPS->node().setLocalEulerAngles({0, 0, -heading});
   if (compassHSI) compassHSI->node().setLocalEulerAngles({0, 0, heading});
-  setText(headingTxt, threeDigits(shownHeading(heading)));
+  feed(compassBar, heading);
+  feed(headingRollDigit, shownHeading(heading));
+  setText(headingTxt, shownHeading(heading), hud::kThreeDigits);
 }
 
 void AutomotiveGUI::stepSpeed() {
   const float target = autoSpeed ? speedAmplitude * relativeSpeed.z : speedTarget;
   speed = lerp(speed, speedOffSet + target, speedFilterFactor);
-  setText(speedTxt, whole(speed, 5));
+  feed(speedRollDigit, speed);
+  feed(speedPointer, speed / maxSpeed);
+  setText(speedTxt, speed, kWhole5);
 }
 
 void AutomotiveGUI::stepTrip(float dt) {
@@ -197,7 +172,9 @@ void AutomotiveGUI::stepTrip(float dt) {
   } else {
     trip = tripTarget;
   }
-  setText(tripTxt, whole(trip, 5));
+  feed(tripRollDigit, trip);
+  feed(tripPointer, trip);
+  setText(tripTxt, trip, kWhole5);
 }
 
 void AutomotiveGUI::stepEngine() {
@@ -221,7 +198,9 @@ void AutomotiveGUI::stepEngine() {
       EngineAS->setPitch(1);
     }
   }
-  setText(engineTxt, whole(engine));
+  feed(engineRollDigit, engine);
+  feed(enginePointer, engine / maxRPM);
+  setText(engineTxt, engine, kWhole);
 }
 
 void AutomotiveGUI::stepFuel(float dt) {
@@ -243,8 +222,10 @@ void AutomotiveGUI::stepFuel(float dt) {
     else if (fuel > criticalFuel && fuelIsOn)
       fuelIsOn = false;
   }
-  setText(fuelTxt, whole(fuel));
-  setText(fuelFlowTxt, tenths(fuelAmplitude * fuelFlow));
+  feed(fuelRollDigit, fuel);
+  feed(fuelPointer, fuel / maxFuel);
+  setText(fuelTxt, fuel, kWhole);
+  setText(fuelFlowTxt, fuelAmplitude * fuelFlow, kTenths);
 }
 
 void AutomotiveGUI::stepTemperature(float dt) {
@@ -273,7 +254,9 @@ void AutomotiveGUI::stepTemperature(float dt) {
     else if (temperature < criticalTemp && temperatureIsOn)
       temperatureIsOn = false;
   }
-  setText(temperatureTxt, whole(temperature));
+  feed(temperatureRollDigit, temperature);
+  feed(temperaturePointer, temperature / maxTemperature);
+  setText(temperatureTxt, temperature, kWhole);
 }
 
 float AutomotiveGUI::gravityMagnitude() const {
@@ -288,9 +271,10 @@ void AutomotiveGUI::stepCarG() {
   const Vec3 target = g > 0 ? carGAmplitude * a / g : Vec3::zero();
   carGForce = engine::lerp(carGForce, target, carGFilterFactor);
   carGForce.y = 0;
-  setText(carGTxt, tenths(engine::length(carGForce), 3));
-  setText(horizontalCarGTxt, tenths(carGForce.x, 3));
-  setText(forwardCarGTxt, tenths(carGForce.z, 3));
+  feed(carGCircle, engine::Vec2{carGForce.x / maxHorizontalG, carGForce.z / maxForwardG});
+  setText(carGTxt, engine::length(carGForce), kTenths3);
+  setText(horizontalCarGTxt, carGForce.x, kTenths3);
+  setText(forwardCarGTxt, carGForce.z, kTenths3);
 }
 
 // ---- Command side: one frame ----

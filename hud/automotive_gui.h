@@ -23,7 +23,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "hud/display_msg.h"
+#include "hud/gauges.h"
 #include "hud/movers.h"
+#include "hud/roll_digit.h"
 
 class AutomotiveGUI : public engine::Behaviour {
  public:
@@ -55,12 +57,16 @@ class AutomotiveGUI : public engine::Behaviour {
   engine::Ref<engine::UIRect> carGPS;      // car symbol on the map, turned by -heading
   engine::Ref<engine::UIRect> compassHSI;  // compass rose, turned by +heading
   engine::Ref<engine::Text> headingTxt;
+  engine::Ref<CompassBar> compassBar;
+  engine::Ref<RollDigitIndicator> headingRollDigit;
 
   // ---- Speed ----
   bool useSpeed = true;
   float speedAmplitude = 10;  // display units per world unit per second
   float speedOffSet = 0;
   float speedFilterFactor = 0.25f;
+  engine::Ref<RollDigitIndicator> speedRollDigit;
+  engine::Ref<PointerIndicator> speedPointer;  // fed speed / maxSpeed
   engine::Ref<engine::Text> speedTxt;
   engine::Ref<engine::Text> gearTxt;
 
@@ -68,6 +74,8 @@ class AutomotiveGUI : public engine::Behaviour {
   bool useTrip = true;
   float tripAmplitude = 1;  // display units per world unit travelled
   float tripOffSet = 0;     // trip after a (re)start
+  engine::Ref<RollDigitIndicator> tripRollDigit;
+  engine::Ref<PointerIndicator> tripPointer;  // fed the trip itself
   engine::Ref<engine::Text> tripTxt;
 
   // ---- G-force ----
@@ -76,6 +84,7 @@ class AutomotiveGUI : public engine::Behaviour {
   float maxHorizontalG = 1;  // sideways G at the edge of the G-ball
   float maxForwardG = 1;     // forward G at the edge of the G-ball
   float carGFilterFactor = 0.125f;
+  engine::Ref<CircleIndicator> carGCircle;  // the G-ball
   engine::Ref<engine::Text> carGTxt;
   engine::Ref<engine::Text> horizontalCarGTxt;
   engine::Ref<engine::Text> forwardCarGTxt;
@@ -86,6 +95,8 @@ class AutomotiveGUI : public engine::Behaviour {
   float engineAmplitude = 10000;  // revolutions per minute at a normalised engine of 1
   float engineOffSet = 0;
   float engineFilterFactor = 0.0125f;
+  engine::Ref<PointerIndicator> enginePointer;  // fed engine / maxRPM
+  engine::Ref<RollDigitIndicator> engineRollDigit;
   engine::Ref<engine::Text> engineTxt;
 
   // ---- Fuel ----
@@ -93,6 +104,8 @@ class AutomotiveGUI : public engine::Behaviour {
   float maxFuel = 100;        // full scale of the fuel dial
   float fuelAmplitude = 100;  // display units of a full tank
   float fuelFilterFactor = 0.0125f;
+  engine::Ref<PointerIndicator> fuelPointer;  // fed fuel / maxFuel
+  engine::Ref<RollDigitIndicator> fuelRollDigit;
   engine::Ref<engine::Text> fuelTxt;
   engine::Ref<engine::Text> fuelFlowTxt;
 
@@ -101,6 +114,8 @@ class AutomotiveGUI : public engine::Behaviour {
   float temperatureAmplitude = 100;  // display units at a normalised temperature of 1
   float temperatureOffSet = 0;
   float temperatureFilterFactor = 0.25f;
+  engine::Ref<RollDigitIndicator> temperatureRollDigit;
+  engine::Ref<PointerIndicator> temperaturePointer;  // fed temperature / maxTemperature
   engine::Ref<engine::Text> temperatureTxt;
 
   // ---- Simulation and targets (auto: derived; off: the target field is shown) ----

@@ -340,29 +340,43 @@ def day_night(colour_day=DAY, colour_night=NIGHT):
     return {"component": "ColorImg", "colors": [colour_day, colour_night]}
 
 
-def counter(name, pos, digits, cell=(22, 33)):
-    """A rolling counter: the units digit continuous, the others discrete."""
+def counter(name, pos, digits, cell=(22, 33), path=""):
+    """A rolling counter: the units digit continuous, the others discrete,
+    each passing the number on to the next more significant one."""
     width = cell[0] * digits
     kids = []
     for i in range(digits):
         x = width / 2 - cell[0] * (i + 0.5)
+        roll = {"component": "RollDigitIndicator", "rawImg": f"{path}/{name}/Digit {i}",
+                "factor": 10.0 ** -i, "continuousMode": i == 0}
+        if i + 1 < digits:
+            roll.update({"sendValueToNext": True, "sendRaw": True, "nextDigit": f"{path}/{name}/Digit {i + 1}"})
         kids.append({"name": f"Digit {i}", "components": [
             centred(cell, (x, 0)),
             {"component": "RawImage", "texture": "textures/hud/digits.png", "uvRect": [0, 0, 1, 0.1],
-             "color": [0.85, 0.95, 1, 1], "raycastTarget": False}]})
+             "color": [0.85, 0.95, 1, 1], "raycastTarget": False}, roll]})
     return {"name": name, "components": [centred((width, cell[1]), pos),
                                          {"component": "Image", "color": [0, 0, 0, 0.55], "raycastTarget": False},
                                          {"component": "Mask", "showMaskGraphic": True}],
             "children": kids}
 
 
-def dial(name, pos, label, value_name, big_digits=False):
+def dial(name, pos, label, value_name, big_digits=False, path=""):
     face = image("Face", (250, 250), (0, 0), "textures/hud/dial.png", extra=[day_night()])
-    needle = {"name": "Needle Pivot", "components": [centred((0, 0), (0, 0))], "rotation": [0, 0, 135],
+    # 0 at the lower left, full scale 270 degrees clockwise at the lower right.
+    needle = {"name": "Needle Pivot", "components": [centred((0, 0), (0, 0)),
+                                                     {"component": "PointerIndicator",
+                                                      "pointer": f"{path}/{name}/Needle Pivot",
+                                                      "minAngle": 135, "maxAngle": -135}],
+              "rotation": [0, 0, 135],
               "children": [image("Needle", (10, 104), (0, 50), "textures/hud/pointer.png")]}
     readout = text(value_name, (200, 60), (0, -4), 46 if big_digits else 34)
     unit = text(label + " Unit", (120, 24), (0, -44), 16, label, colour=(0.6, 0.75, 0.85, 1))
     return {"name": name, "components": [centred((250, 250), pos)], "children": [face, needle, readout, unit]}
+
+
+CP = "HUD/Canvas/Car Panel"
+DC = CP + "/Data Console"
 
 
 def template():
@@ -370,11 +384,11 @@ def template():
     p = lambda *parts: "/".join((hud_root,) + parts)
     cluster_children = [
         image("Backdrop", (900, 250), (0, 0), "textures/hud/panel.png", colour=(0.02, 0.04, 0.07, 0.82)),
-        dial("Speed Dial", (-300, 0), "km/h", "Speed Text", True),
-        dial("Rev Dial", (300, 0), "rpm", "Engine Text"),
+        dial("Speed Dial", (-300, 0), "km/h", "Speed Text", True, CP),
+        dial("Rev Dial", (300, 0), "rpm", "Engine Text", path=CP),
         text("Gear Text", (80, 70), (0, 55), 52, "N", colour=(1, 1, 1, 1)),
-        counter("Speed Counter", (-300, -84), 3),
-        counter("Rev Counter", (300, -84), 5),
+        counter("Speed Counter", (-300, -84), 3, path=CP),
+        counter("Rev Counter", (300, -84), 5, path=CP),
         {"name": "Data Console", "components": [centred((300, 130), (0, -50))], "children": [
             text("Fuel Label", (70, 22), (-105, 48), 15, "FUEL", colour=(0.6, 0.75, 0.85, 1)),
             text("Fuel Text", (70, 26), (-105, 26), 22, "0"),
@@ -383,16 +397,17 @@ def template():
             text("Temperature Label", (70, 22), (105, 48), 15, "TEMP", colour=(0.6, 0.75, 0.85, 1)),
             text("Temperature Text", (70, 26), (105, 26), 22, "0"),
             text("Trip Label", (70, 20), (-105, -2), 15, "TRIP", colour=(0.6, 0.75, 0.85, 1)),
-            counter("Trip Counter", (-105, -28), 5, (16, 24)),
+            counter("Trip Counter", (-105, -28), 5, (16, 24), DC),
             text("Trip Text", (1, 1), (-400, -400), 1),
             text("G Label", (70, 20), (30, -2), 15, "G", colour=(0.6, 0.75, 0.85, 1)),
             text("G Text", (60, 24), (30, -26), 20, "0.0"),
             text("Side G Text", (60, 20), (30, -48), 15, "0.0", colour=(0.6, 0.75, 0.85, 1)),
             text("Forward G Text", (60, 20), (88, -48), 15, "0.0", colour=(0.6, 0.75, 0.85, 1)),
             image("G Ring", (70, 70), (105, -30), "textures/hud/ring.png", colour=(0.55, 0.85, 1, 0.9),
+                  extra=[{"component": "CircleIndicator", "ball": DC + "/G Ring/G Ball", "maxDistance": 28}],
                   children=[image("G Ball", (14, 14), (0, 0), "textures/hud/ball.png", colour=(1, 0.45, 0.15, 1))]),
-            counter("Fuel Counter", (-105, -70), 3, (14, 21)),
-            counter("Temperature Counter", (105, -70), 3, (14, 21)),
+            counter("Fuel Counter", (-105, -70), 3, (14, 21), DC),
+            counter("Temperature Counter", (105, -70), 3, (14, 21), DC),
         ]},
     ]
     car_panel = {"name": "Car Panel", "components": [rect((0.5, 0), (0.5, 0), (900, 250), (0, 20), (0.5, 0))],
@@ -404,10 +419,10 @@ def template():
                    {"name": "Tape", "components": [centred((360, 40), (0, 10)),
                                                    {"component": "RawImage", "texture": "textures/hud/compass.png",
                                                     "uvRect": [-0.25, 0, 0.5, 1], "color": DAY, "raycastTarget": False},
-                                                   day_night()]},
+                                                   day_night(), {"component": "CompassBar", "rawImg": "HUD/Canvas/Compass/Tape"}]},
                    image("Lubber Line", (3, 44), (0, 10), colour=(1, 0.45, 0.15, 1)),
                    text("Heading Text", (80, 22), (0, -22), 18, "000"),
-                   counter("Heading Counter", (120, -22), 3, (12, 18)),
+                   counter("Heading Counter", (120, -22), 3, (12, 18), "HUD/Canvas/Compass"),
                ]}
     gps = {"name": "GPS Map", "components": [rect((1, 1), (1, 1), (300, 220), (-20, -20), (1, 1))],
            "children": [
@@ -493,18 +508,28 @@ def template():
         "carGPS": ref("GPS Map", "Car Symbol"),
         "compassHSI": ref("GPS Map", "Compass Rose"),
         "headingTxt": ref("Compass", "Heading Text"),
+        "compassBar": ref("Compass", "Tape"),
+        "headingRollDigit": ref("Compass", "Heading Counter", "Digit 0"),
         "speedAmplitude": 3.6,
+        "speedRollDigit": cp("Speed Counter", "Digit 0"),
+        "speedPointer": cp("Speed Dial", "Needle Pivot"),
         "speedTxt": cp("Speed Dial", "Speed Text"),
         "gearTxt": cp("Gear Text"),
         "tripAmplitude": 0.001,
+        "tripRollDigit": dc("Trip Counter", "Digit 0"),
         "tripTxt": dc("Trip Text"),
+        "carGCircle": dc("G Ring"),
         "carGTxt": dc("G Text"),
         "horizontalCarGTxt": dc("Side G Text"),
         "forwardCarGTxt": dc("Forward G Text"),
         "maxRPM": 8000,
+        "enginePointer": cp("Rev Dial", "Needle Pivot"),
+        "engineRollDigit": cp("Rev Counter", "Digit 0"),
         "engineTxt": cp("Rev Dial", "Engine Text"),
+        "fuelRollDigit": dc("Fuel Counter", "Digit 0"),
         "fuelTxt": dc("Fuel Text"),
         "fuelFlowTxt": dc("Fuel Flow Text"),
+        "temperatureRollDigit": dc("Temperature Counter", "Digit 0"),
         "temperatureTxt": dc("Temperature Text"),
         "maxSpeed": 240,
         "EngineAS": p("Engine Sound"),

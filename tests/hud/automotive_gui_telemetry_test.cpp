@@ -313,4 +313,33 @@ TEST_F(Dashboard, TargetsAreShownWhenTheAutoSwitchesAreOff) {
   EXPECT_EQ(text(hud->headingTxt), "090");
 }
 
+TEST_F(Dashboard, NumberTextsRoundHalfAwayFromZeroWithoutANegativeZero) {
+  struct Case {
+    float value;
+    const char* speed;    // "0" padded to 5
+    const char* heading;  // "000" of the heading, +360 when negative
+  };
+  const Case cases[] = {
+      {2.5f, "    3", "003"}, {-2.5f, "   -3", "358"}, {-0.4f, "    0", "360"},
+      {0.04f, "    0", "000"}, {-0.04f, "    0", "360"}, {123.6f, "  124", "124"},
+  };
+  for (const Case& c : cases) {
+    // A fresh HUD for each value; the one before is switched off.
+    build([&](AutomotiveGUI& g) {
+      g.autoSpeed = false;
+      g.speedTarget = c.value;
+      g.speedFilterFactor = 1;
+      g.autoHeading = false;
+      g.headingTarget = c.value;
+      g.headingFilterFactor = 1;
+      g.useCarG = false;
+    });
+    warmUp();
+    run(1);
+    EXPECT_EQ(text(hud->speedTxt), c.speed) << c.value;
+    EXPECT_EQ(text(hud->headingTxt), c.heading) << c.value;
+    hudObject->setActive(false);
+  }
+}
+
 }  // namespace

@@ -85,7 +85,8 @@ class DebugRig {
   }
   int clicks() const {
     int n = 0;
-    for (const auto& v : sounds.voices()) n += v.clip == "click";
+    // Built-in clips from scene files are named "builtin:click".
+    for (const auto& v : sounds.voices()) n += v.clip == "click" || v.clip == "builtin:click";
     return n;
   }
   std::string shown() const { return console->msgTxt->text; }

@@ -13,6 +13,7 @@
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
 #include "hud/hud_controller_types.h"
+#include "hud/hud_gauge_types.h"
 #include "hud/snd_player.h"
 #include "tests/hud/dashboard_fixture.h"
 
@@ -26,6 +27,7 @@ class HudTemplate : public ::testing::Test {
     registerEngineTypes();
     registerHudActionTypes();
     registerHudConsoleTypes();
+    registerHudGaugeTypes();
     registerHudControllerTypes();
     TypeRegistry::global().add<PathDriver>();
     AudioBackend::setCurrent(&audio);
@@ -72,6 +74,12 @@ TEST_F(HudTemplate, EveryDisplayIsWiredAndFollowsTheCar) {
   // 20 world units per second at 3.6 display units each: 72 km/h.
   EXPECT_EQ(hud->speedTxt->text, "   72");
   EXPECT_EQ(hud->gearTxt->text, "D");
+  // The dials, counters and G-ball are fed too: 72 of 240 on the speed dial.
+  ASSERT_TRUE(hud->speedPointer && hud->enginePointer && hud->speedRollDigit && hud->tripRollDigit &&
+              hud->engineRollDigit && hud->fuelRollDigit && hud->temperatureRollDigit && hud->headingRollDigit &&
+              hud->compassBar && hud->carGCircle);
+  EXPECT_NEAR(hud->speedPointer->currentAngle, 135 - 270 * 72.0f / 240, 0.5);
+  EXPECT_NEAR(hud->speedRollDigit->rawValue, 72, 0.01);
   EXPECT_TRUE(SndPlayer::current);
   EXPECT_TRUE(hud->EngineAS->isPlaying());
   // The lamps sit outside the panels the HUD hides.
