@@ -107,8 +107,13 @@ TEST_F(TuningPanel, SpawnsTheStoredCarAtThePanelsPlace) {
     const char* spawned;  // null: nothing
   };
   for (const Case c : {Case{std::nullopt, "Car A"}, Case{1, "Car B"}, Case{2, nullptr}, Case{-1, nullptr}}) {
-    h.scene().destroyAll();
-    h.step();
+    // A fresh panel and no car from the case before; the sliders and the
+    // ground stay (the panel's fields point at those sliders).
+    for (const char* name : {"Tuning Panel", "Car A", "Car B"})
+      while (SceneObject* o = h.scene().find(name)) {
+        h.scene().destroy(*o);
+        h.step();
+      }
     if (c.stored)
       PreferencesStore::global().setInt("CarSelected", *c.stored);
     else
