@@ -23,7 +23,6 @@ void registerAllTypes() {
   registerShowroomLightsTypes();
   registerPaintTypes();
   registerUiMeshTypes();
-  registerGarageTypes();
   registerHudActionTypes();
   registerHudConsoleTypes();
   registerHudControllerTypes();
@@ -32,6 +31,7 @@ void registerAllTypes() {
   registerDrivingPropTypes();
   registerDrivingSceneTypes();
   registerShowcaseTypes();
+  registerGarageTypes();
 }
 
 }  // namespace app

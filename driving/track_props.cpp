@@ -1,6 +1,7 @@
 #include "driving/track_props.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
@@ -14,6 +15,9 @@ using engine::Node;
 using engine::Vec3;
 
 namespace {
+
+// Squared distance below which a target counts as standing on the prop.
+constexpr float kSameSpot = 1e-12f;
 
 /// Logs a missing target once, until it is set again; true when it is missing.
 bool missing(const Node* target, bool& reported, const engine::SceneObject& owner, const char* type) {
@@ -34,6 +38,9 @@ void LookAt::OnUpdate() {
   const Node* t = target.get();
   if (missing(t, reported, object(), "LookAt")) return;
   Node& self = node();
+  // A target on the prop gives no direction: no turn, and no write-back,
+  // which would otherwise feed the yaw its own length frame after frame.
+  if (engine::lengthSquared(t->position() - self.position()) < kSameSpot) return;
   self.lookAt(t->position(), Vec3::up());
   const Vec3 e = self.eulerAngles();
   self.setEulerAngles({e.x, engine::length(e), e.z});
@@ -45,7 +52,9 @@ void LookTarget::OnPhysicsStep() {
   const Node* t = Target.get();
   if (missing(t, reported, object(), "LookTarget")) return;
   Node& self = node();
-  const engine::Quat wanted = engine::lookRotation(t->position() - self.position(), Vec3::up());
+  const Vec3 toTarget = t->position() - self.position();
+  if (engine::lengthSquared(toTarget) < kSameSpot) return;  // no direction: keep the turn it has
+  const engine::Quat wanted = engine::lookRotation(toTarget, Vec3::up());
   self.setRotation(
       engine::slerp(self.rotation(), wanted, engine::mathf::clamp01(SmoothTime * time().fixedDeltaTime)));
 }
@@ -62,14 +71,17 @@ void TATEWF::OnUpdate() {
   if (current < 0 || current >= count) current = ((current % count) + count) % count;
   const Node* waypoint = target[static_cast<std::size_t>(current)].get();
   if (!waypoint) {
+    // Unset or destroyed: passed over, so the loop goes on through the rest.
     Log::errorf("TATEWF on \"{}\": waypoint {} is not set", object().name, current);
+    current = (current + 1) % count;
     return;
   }
   const double step = time().fixedTime;
   const Vec3 from = requestedAtStep == step ? requested : node().position();
   const Vec3 to = waypoint->position();
   if (engine::lengthSquared(to - from) >= 9.99999944e-11f) {
-    requested = engine::moveTowards(from, to, speed * time().deltaTime);
+    // A negative speed would move it away for ever; toward never is backward.
+    requested = engine::moveTowards(from, to, std::max(speed, 0.0f) * time().deltaTime);
     requestedAtStep = step;
     body->movePosition(requested);
   } else {
@@ -108,12 +120,13 @@ void unattachBump::OnTriggerEntry(engine::Collider& other) {
   }
 }
 
-void unattachBump::DeformForce(Vec3 point, float strength) {
+void unattachBump::DeformForce(Vec3 point, float force) {
   engine::Mesh* m = deformed.get();
-  if (!m || m->vertices.size() != originalVertices.size() || strength <= 0) return;
+  // NaN or infinite strengths from the scene would spoil every vertex they reach.
+  if (!m || m->vertices.size() != originalVertices.size() || !(force > 0) || !std::isfinite(force)) return;
   const Vec3 local = node().inverseTransformPoint(point);
   const Vec3 centre = m->bounds().center;
-  const float depth = strength * kDentPerForce;
+  const float depth = force * kDentPerForce;
   for (std::size_t i = 0; i < m->vertices.size(); ++i) {
     const Vec3 original = originalVertices[i];
     const float d = engine::distance(original, local);

@@ -91,8 +91,8 @@ class unattachBump : public engine::Behaviour {
 
   /// Pushes the bumper's own mesh copy in around a world point: vertices
   /// within kDentRadius (mesh units) move toward the mesh's centre by up to
-  /// `strength` x kDentPerForce, never more than kMaxDent in all.
-  void DeformForce(engine::Vec3 point, float strength);
+  /// `force` x kDentPerForce, never more than kMaxDent in all.
+  void DeformForce(engine::Vec3 point, float force);
 
   void OnFirstFrame() override;
   void OnTriggerEntry(engine::Collider& other) override;

@@ -1,5 +1,6 @@
 #include "hud/actions.h"
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 
 using engine::SceneObject;
@@ -14,6 +15,22 @@ SceneObject* live(const engine::Ref<SceneObject>& entry) {
 }
 
 }  // namespace
+
+// --- ActionRunGuard ---
+
+ActionRunGuard::ActionRunGuard(State& state, const engine::Behaviour& owner) : state_(state), entered_(!state.running) {
+  if (entered_) {
+    state_.running = true;
+  } else if (!state_.reported) {
+    state_.reported = true;
+    engine::Log::warningf("{}: the {} action list starts again while it runs; the inner run is skipped",
+                          owner.object().name, owner.type().name());
+  }
+}
+
+ActionRunGuard::~ActionRunGuard() {
+  if (entered_) state_.running = false;
+}
 
 // --- Actions ---
 
@@ -45,6 +62,8 @@ void Actions::run(const SceneObject* own, const std::function<void()>& onOwnList
 // --- KeyListener ---
 
 void KeyListener::run() {
+  const ActionRunGuard guard(runState_, *this);
+  if (!guard) return;
   actions.run(&object(), [this] { disableOnComplete = !dontDisableThis; });
   if (disableOnComplete) object().setActive(false);
 }
@@ -80,12 +99,16 @@ void KeyListener::OnUpdate() {
 
 void DisableEvent::OnDisable() {
   if (!isActive || object().destroying()) return;
+  const ActionRunGuard guard(runState_, *this);
+  if (!guard) return;
   actions.run(&object(), nullptr);  // the own object is simply skipped
 }
 
 // --- ActionEvents ---
 
 void ActionEvents::run() {
+  const ActionRunGuard guard(runState_, *this);
+  if (!guard) return;
   actions.run(&object(), [this] { disableOnComplete = !dontDisableThis; });
   if (runOnce) setEnabled(false);
   if (disableOnComplete) object().setActive(false);

@@ -54,6 +54,30 @@ struct Actions {
   }
 };
 
+/// Owner-side guard against a list that starts again while it runs: a
+/// message or an activation that comes back round to its owner (two lists
+/// that trigger each other, say) would recurse until the stack runs out.
+/// The inner run is refused and one log line, once per owner, names it.
+class ActionRunGuard {
+ public:
+  struct State {
+    bool running = false;
+    bool reported = false;
+  };
+
+  ActionRunGuard(State& state, const engine::Behaviour& owner);
+  ~ActionRunGuard();
+  ActionRunGuard(const ActionRunGuard&) = delete;
+  ActionRunGuard& operator=(const ActionRunGuard&) = delete;
+
+  /// False when the owner's list was already running: skip the run.
+  explicit operator bool() const { return entered_; }
+
+ private:
+  State& state_;
+  bool entered_;
+};
+
 /// Runs its list when one of its keys or its mouse button goes down; at most
 /// once per frame.
 class KeyListener : public engine::Behaviour {
@@ -89,6 +113,8 @@ class KeyListener : public engine::Behaviour {
 
  private:
   bool mouseButtonWentDown() const;
+
+  ActionRunGuard::State runState_;
 };
 
 template <>
@@ -117,6 +143,9 @@ class DisableEvent : public engine::Behaviour {
         .field("isActive", &DisableEvent::isActive)
         .field("actions", &DisableEvent::actions);
   }
+
+ private:
+  ActionRunGuard::State runState_;
 };
 
 /// Runs its list from one chosen entry point: on enabling, on one of the
@@ -165,6 +194,9 @@ class ActionEvents : public engine::Behaviour {
         .operation("TriggerB", &ActionEvents::TriggerB)
         .operation("animTrigger", &ActionEvents::animTrigger);
   }
+
+ private:
+  ActionRunGuard::State runState_;
 };
 
 template <>

@@ -429,8 +429,12 @@ void AutomotiveGUI::mapZoomReset() {
   if (mapCam) mapCam->orthographicSize = kMapZoomReset;
 }
 
-void AutomotiveGUI::gearUp() { gearIndex = std::min(gearIndex + 1, static_cast<int>(gears.size()) - 1); }
-void AutomotiveGUI::gearDown() { gearIndex = std::max(gearIndex - 1, 0); }
+// Compared before stepping, so an index set anywhere in the int range never overflows.
+void AutomotiveGUI::gearUp() {
+  const int last = static_cast<int>(gears.size()) - 1;
+  gearIndex = gearIndex < last ? gearIndex + 1 : last;
+}
+void AutomotiveGUI::gearDown() { gearIndex = gearIndex > 0 ? gearIndex - 1 : 0; }
 void AutomotiveGUI::setGear(int index) {
   gearIndex = index <= 0 ? 0 : std::min(index, static_cast<int>(gears.size()) - 1);
 }

@@ -21,6 +21,8 @@ void MoveObject::OnEnable() {
 }
 
 void MoveObject::run() {
+  const ActionRunGuard guard(runState_, *this);
+  if (!guard) return;
   SceneObject* to = toObj.get();
   actions.run(to, [this] { disableOnComplete = true; });
   // The target goes last, after everything else on the list has been done.

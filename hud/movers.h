@@ -69,6 +69,8 @@ class MoveObject : public engine::Behaviour {
   engine::Vec3 targetPoint(const engine::SceneObject& to) const;
   void glide(engine::Node& moved, const engine::SceneObject& to);
   void detectArrival(engine::Node& moved, const engine::SceneObject& to);
+
+  ActionRunGuard::State runState_;
 };
 
 /// Turns its node about its own axes at `factor` x `angularSpeed` degrees

@@ -6,6 +6,8 @@
 // --- UpdateFill ---
 
 void UpdateFill::updateFill() {
+  if (filling_) return;
+  filling_ = true;
   // The fill source goes last, so with both sources set it wins.
   if (!toSliders.empty()) {
     if (const engine::Slider* from = fromSlider.get())
@@ -23,6 +25,7 @@ void UpdateFill::updateFill() {
       for (const auto& to : toFills)
         if (engine::UIImage* img = to.get()) img->setFillAmount(from->fillAmount());
   }
+  filling_ = false;
 }
 
 void UpdateFill::OnEnable() {

@@ -39,6 +39,13 @@ class UpdateFill : public engine::Behaviour {
         .field("toFills", &UpdateFill::toFills)
         .operation("updateFill", &UpdateFill::updateFill);
   }
+
+ private:
+  // A target slider whose change is bound back to updateFill would call it
+  // again from inside; with both sources set the two values would chase each
+  // other without end. The inner call is skipped: the outer one still ends
+  // with the fill source.
+  bool filling_ = false;
 };
 
 /// Copies the text of one UI text to another, or writes a fixed string into it.

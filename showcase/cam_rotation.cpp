@@ -72,11 +72,11 @@ void CamRotation::rotatearound(MyCamera& Object) {
     apply(camera, smoothDelta);
   } else if (GetInput && in.getMouseButton(2) && in.getKey(engine::Key::LeftAlt) &&
              in.getKey(engine::Key::LeftControl)) {
-    desiredDistance += in.getAxis("Mouse Y") * -0.02f * static_cast<float>(zoomSpeed) * 0.125f *
+    desiredDistance += Object.axis("Mouse Y") * -0.02f * static_cast<float>(zoomSpeed) * 0.125f *
                        std::abs(desiredDistance);
   } else if (GetInput && in.getMouseButton(0)) {
-    if (!pointerOverUI(Object.runtime())) A.x += in.getAxis("Mouse X") * sensivety.x * 0.02f;
-    A.y -= in.getAxis("Mouse Y") * sensivety.y * 0.02f;  // tilts over UI too
+    if (!pointerOverUI(Object.runtime())) A.x += Object.axis("Mouse X") * sensivety.x * 0.02f;
+    A.y -= Object.axis("Mouse Y") * sensivety.y * 0.02f;  // tilts over UI too
     A.y = ClampAngle(A.y, YLimit.x, YLimit.y);
     desiredRotation = orbitRotation(A.y, A.x);
     apply(camera, zoomDampening * 0.02f);
@@ -95,7 +95,7 @@ void CamRotation::rotatearound(MyCamera& Object) {
   }
 
   if (GetInput)
-    desiredDistance += in.getAxis("Mouse ScrollWheel") * -0.02f * static_cast<float>(zoomSpeed) *
+    desiredDistance += Object.axis("Mouse ScrollWheel") * -0.02f * static_cast<float>(zoomSpeed) *
                        std::abs(desiredDistance);
   desiredDistance = engine::mathf::clamp(desiredDistance, DistanceMinMax.x, DistanceMinMax.y);
   currentDistance = engine::mathf::lerp(currentDistance, desiredDistance, zoomDampening * 0.02f);

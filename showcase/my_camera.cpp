@@ -24,7 +24,10 @@ void MyCamera::OnFirstFrame() {
   Rotation.Start(*this);
 }
 
-void MyCamera::OnUpdate() { stepAt(FrameOptions::EveryFrame); }
+void MyCamera::OnUpdate() {
+  steps.endFrameSteps(input(), time());
+  stepAt(FrameOptions::EveryFrame);
+}
 
 void MyCamera::OnAfterUpdate() {
   fadeObstacle();
@@ -32,9 +35,14 @@ void MyCamera::OnAfterUpdate() {
 }
 
 void MyCamera::OnPhysicsStep() {
+  steps.beginPhysicsStep(time());
   if (lookEveryStep && time().time >= firstLookAt) check();
   stepAt(FrameOptions::EveryPhysicsFrame);
+  steps.endPhysicsStep();
 }
+
+// Input kept while disabled would otherwise land, stale, on the first step after.
+void MyCamera::OnDisable() { steps.clear(); }
 
 void MyCamera::stepAt(FrameOptions moment) {
   if (Rotation.Frame == moment) Rotation.Move(*this);

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_object.h"
 #include "showcase/cam_rotation.h"
 #include "showcase/rays.h"
+#include "showcase/step_input.h"
 
 class MyCamera : public engine::Behaviour {
  public:
@@ -19,6 +20,7 @@ class MyCamera : public engine::Behaviour {
   engine::Ref<engine::Node> obstacle;  // the latest "obstacle" the forward look hit; never cleared
   bool lookEveryStep = false;          // refreshrate <= 0: look once per physics step
   double firstLookAt = 0;              // game time of the first forward look
+  StepInput steps;                     // taps, wheel and drags as each step reads them
 
  public:
   /// The forward look.
@@ -28,6 +30,11 @@ class MyCamera : public engine::Behaviour {
   void OnUpdate() override;
   void OnAfterUpdate() override;
   void OnPhysicsStep() override;
+  void OnDisable() override;
+
+  /// The pointer input as the records read it where they step.
+  float axis(std::string_view name) const { return steps.axis(input(), time(), name); }
+  std::optional<engine::Vec2> tapPoint() const { return steps.tapPoint(input(), time()); }
 
   engine::Node* lookHit() const { return hit.get(); }
   engine::Node* fadingObstacle() const { return obstacle.get(); }

@@ -30,14 +30,15 @@ bool Rays::selectable(const engine::SceneObject& candidate) const {
 }
 
 void Rays::Update(MyCamera& Object) {
-  const engine::Input& in = Object.input();
-  if (in.touchCount() == 0 && !in.getButtonDown("Fire1")) return;
+  // A finger down, or "Fire1" gone down (kept for a physics step when its
+  // frame had none).
+  const std::optional<engine::Vec2> point = Object.tapPoint();
+  if (!point) return;
 
   engine::Camera* view = engine::Camera::main();
   engine::WorldRaycaster* world = Object.runtime().worldRaycaster();
   if (!view || !world) return;
-  const engine::Vec2 point = in.touchCount() > 0 ? in.getTouch(0).position : in.mousePosition();
-  ray = view->screenPointToRay(point);
+  ray = view->screenPointToRay(*point);
   hit = world->raycast(ray, kTapReach);
 
   engine::SceneObject* H = hit ? hit->object : nullptr;

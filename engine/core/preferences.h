@@ -13,7 +13,8 @@ namespace engine {
 
 /// Persistent integers by key. The file is read lazily on first access and
 /// rewritten whole, atomically, on every change, so a crash mid-write never
-/// loses or corrupts a stored value.
+/// loses or corrupts a stored value. Temporary files that interrupted writes
+/// left beside the file are removed by the next successful write.
 ///
 /// A missing file reads as an empty store. A file that is not a JSON object
 /// reads as empty, and an entry whose value is not an integer in 32-bit range
@@ -52,6 +53,9 @@ public:
     /// Removes `key`. Returns false only when the file could not be written
     /// (logged as one error); the key is gone from memory either way.
     bool deleteKey(std::string_view key);
+
+    /// Largest preferences file read; a larger one reads as empty.
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
     /// The backing file.
     const std::filesystem::path& path() const { return file_; }

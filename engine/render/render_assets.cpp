@@ -151,11 +151,12 @@ bool readMaterialFile(AssetCache& cache, const nlohmann::json& j, Material& m, s
                   });
   if (!ok) return false;
   if (j.contains("renderQueue")) {
-    if (!j["renderQueue"].is_number_integer()) {
-      error = "\"renderQueue\" must be a whole number";
+    int queue = 0;
+    if (!FieldCodec<int>::read(j["renderQueue"], queue, ctx)) {
+      error = "\"renderQueue\" must be a whole number in range";
       return false;
     }
-    m.setRenderQueue(j["renderQueue"].get<int>());
+    m.setRenderQueue(queue);
   }
   if (j.contains("keywords")) {
     if (!j["keywords"].is_array()) {
@@ -174,6 +175,10 @@ bool readMaterialFile(AssetCache& cache, const nlohmann::json& j, Material& m, s
 }
 
 std::shared_ptr<CubeMap> readCubeFile(AssetCache& cache, const nlohmann::json& j, std::string& error) {
+  if (!j.is_object()) {
+    error = "a cube map file must be a JSON object";
+    return nullptr;
+  }
   LoadContext ctx;
   ctx.assets = &cache;
   if (j.contains("faces")) {
@@ -276,7 +281,7 @@ void registerRenderAssets() {
   AssetCache::setLoader<ModelData>([](AssetCache& cache, const std::string& name, std::string& error) {
     auto path = resolveContentPath(cache.contentRoot(), "", name, "", error);
     if (!path) return std::shared_ptr<ModelData>();
-    return loadModelData(*path, error);
+    return loadModelData(*path, error, cache.contentRoot());
   });
 
   AssetCache::setLoader<Mesh>([](AssetCache& cache, const std::string& name, std::string& error) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,47 @@ TEST(WaypointFaults, AnIndexOutsideTheListWrapsIntoIt) {
   EXPECT_GT(prop.node().position().z, 0.2f);
 }
 
+TEST(WaypointFaults, AMissingWaypointIsPassedOverAndTheLoopGoesOn) {
+  Harness h(0.02f);
+  std::vector<SceneObject*> points;
+  for (Vec3 p : {Vec3{0, 0, 2}, Vec3{2, 0, 2}, Vec3{2, 0, 0}}) {
+    points.push_back(&h.scene().createObject("Waypoint"));
+    points.back()->node().setPosition(p);
+  }
+  SceneObject& prop = h.scene().createObject("Prop");
+  prop.addComponent<BoxCollider>();
+  prop.addComponent<RigidBody>()->isKinematic = true;
+  auto* f = prop.addComponent<TATEWF>();
+  for (SceneObject* p : points) f->target.emplace_back(&p->node());
+  f->speed = 4;
+  h.scene().destroy(*points[1]);
+  // 0.5 s to waypoint 0, then straight on to waypoint 2 (2.83 units, 0.71 s).
+  bool reachedLast = false;
+  while (h.runtime().time().time < 1.5) {
+    h.step();
+    const Vec3 p = prop.node().position();
+    ASSERT_LE(p.x + p.z, 2 + 1e-4f) << "never heads for the missing one at (2, 0, 2)";
+    reachedLast = reachedLast || distance(p, {2, 0, 0}) < 1e-4f;
+  }
+  EXPECT_TRUE(reachedLast);
+  EXPECT_GE(h.log().count("waypoint 1 is not set"), 1u);
+}
+
+TEST(WaypointFaults, ANegativeSpeedLeavesThePropWhereItIs) {
+  Harness h(0.02f);
+  SceneObject& wp = h.scene().createObject("Waypoint");
+  wp.node().setPosition({0, 0, 4});
+  SceneObject& prop = h.scene().createObject("Prop");
+  prop.node().setPosition({0, 0, 1});
+  prop.addComponent<RigidBody>()->isKinematic = true;
+  auto* f = prop.addComponent<TATEWF>();
+  f->target = {&wp.node()};
+  f->speed = -3;
+  h.step(20);
+  EXPECT_TRUE(near3(prop.node().position(), {0, 0, 1}, 1e-6f));
+  EXPECT_EQ(f->current, 0);
+}
+
 // --- unattachBump ---
 
 class Bumper : public ::testing::Test {
@@ -262,6 +304,15 @@ TEST_F(Bumper, RepeatedDentsStopAtTheLimit) {
   EXPECT_NEAR(deepest, unattachBump::kMaxDent, 1e-4f);
 }
 
+TEST_F(Bumper, AForceThatIsNoNumberOrEndlessLeavesTheMeshAsItWas) {
+  const std::vector<Vec3> original = shared->vertices;
+  for (float force : {std::nanf(""), std::numeric_limits<float>::infinity(), -5.0f}) {
+    SCOPED_TRACE(force);
+    unattach->DeformForce(bumper->node().transformPoint({0, 0, 0.5f}), force);
+    EXPECT_EQ(unattach->deformedMesh()->vertices, original);
+  }
+}
+
 // --- LookAt ---
 
 struct FacingCase {
@@ -320,6 +371,24 @@ TEST(SmoothFacing, EachPhysicsStepCoversItsShareOfTheRemainingTurn) {
         << "after " << steps << " steps";
   }
   EXPECT_NEAR(prop.node().up().y, 1, 1e-4f);
+}
+
+TEST(SmoothFacing, ATargetStandingOnThePropLeavesItsTurnAsItIs) {
+  Harness h(0.02f);
+  SceneObject& prop = h.scene().createObject("Prop");
+  prop.node().setPosition({1, 2, 3});
+  prop.node().setEulerAngles({20, 50, 0});
+  const Quat start = prop.node().rotation();
+  SceneObject& target = h.scene().createObject("Target");
+  target.node().setPosition({1, 2, 3});
+  prop.addComponent<LookAt>()->target = &target.node();
+  prop.addComponent<LookTarget>()->Target = &target.node();
+  h.step(10);
+  EXPECT_LT(angle(prop.node().rotation(), start), 1e-3f);
+  // Once it steps off, both turn toward it again.
+  target.node().setPosition({1, 2, 8});
+  h.step();
+  EXPECT_TRUE(near3(prop.node().forward(), {0, 0, 1}));
 }
 
 TEST(SmoothFacing, WithoutATargetItLogsAndStays) {

@@ -15,6 +15,7 @@
 #include "action_test_support.h"
 #include "engine/scene/scene_file.h"
 #include "hud/hud_action_types.h"
+#include "hud/movers.h"
 
 using namespace engine;
 using namespace actiontest;
@@ -421,6 +422,113 @@ TEST_F(ActionFixture, ActivationsChainWithinTheFrameInListOrder) {
   h.step();
   EXPECT_EQ(take(), (Lines{"Log Ping First", "Log Ping Second", "Log Ping Listener"}));
 }
+
+// --- lists that come back round to their owner ---
+
+/// Sends "Ping <name>" to `log`, then the trigger message to `triggers`.
+Actions& pinging(Actions& a, SceneObject& log, const std::string& name, std::vector<Ref<SceneObject>> triggers) {
+  a.sendMsg = true;
+  a.stringMsg = "Ping";
+  a.argument = name;
+  a.sendMsgTargets = {&log};
+  a.sendTrigger = !triggers.empty();
+  a.triggerTargets = std::move(triggers);
+  return a;
+}
+
+struct LoopCase {
+  const char* name;
+  // Builds the loop around `log` and returns what sets it off.
+  std::function<std::function<void()>(Harness&, SceneObject& log)> build;
+  Lines expected;
+  const char* loggedOwner;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
+class Loops : public ActionFixture, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(Loops, ALoopBackRunsEachListOnceAndLogsOnce) {
+  const LoopCase& c = GetParam();
+  SceneObject& log = journaled("Log");
+  const std::function<void()> fire = c.build(h, log);
+  h.step();
+  take();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    fire();
+    EXPECT_EQ(take(), c.expected);
+  }
+  EXPECT_EQ(h.log().count("starts again while it runs"), 1);
+  EXPECT_TRUE(h.log().contains(std::string(c.loggedOwner) + ": the "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, Loops,
+    ::testing::Values(
+        LoopCase{"TwoActionEventsTriggeringEachOther",
+                 [](Harness& h, SceneObject& log) -> std::function<void()> {
+                   SceneObject& a = h.scene().createObject("A");
+                   SceneObject& b = h.scene().createObject("B");
+                   auto* ea = a.addComponent<ActionEvents>();
+                   auto* eb = b.addComponent<ActionEvents>();
+                   ea->modeReceiver = eb->modeReceiver = ActionEvents::Receiver::Trigger;
+                   pinging(ea->actions, log, "A", {&b});
+                   pinging(eb->actions, log, "B", {&a});
+                   return [&a] { a.sendMessage("Trigger"); };
+                 },
+                 Lines{"Log Ping B", "Log Ping A"}, "A"},  // triggers go out before named messages
+        LoopCase{"ActionEventsTriggeringItsOwnObject",
+                 [](Harness& h, SceneObject& log) -> std::function<void()> {
+                   SceneObject& a = h.scene().createObject("A");
+                   auto* e = a.addComponent<ActionEvents>();
+                   e->modeReceiver = ActionEvents::Receiver::Trigger;
+                   pinging(e->actions, log, "A", {&a});
+                   return [&a] { a.sendMessage("Trigger"); };
+                 },
+                 Lines{"Log Ping A"}, "A"},
+        LoopCase{"KeyListenerWhoseListCallsItsOwnRun",
+                 [](Harness& h, SceneObject& log) -> std::function<void()> {
+                   SceneObject& k = h.scene().createObject("Keys");
+                   auto* listener = k.addComponent<KeyListener>();
+                   listener->keyPressed = {Key::F};
+                   pinging(listener->actions, log, "Keys", {});
+                   SceneObject& relay = h.scene().createObject("Relay");
+                   auto* e = relay.addComponent<ActionEvents>();
+                   e->modeReceiver = ActionEvents::Receiver::Trigger;
+                   e->actions.sendMsg = true;
+                   e->actions.stringMsg = "run";
+                   e->actions.sendMsgTargets = {&k};
+                   listener->actions.sendTrigger = true;
+                   listener->actions.triggerTargets = {&relay};
+                   return [&h] {
+                     h.input().keyTap(h.nextFrame(), Key::F);
+                     h.step();
+                   };
+                 },
+                 Lines{"Log Ping Keys"}, "Keys"},
+        LoopCase{"MoverArrivalListCallingItsOwnRun",
+                 [](Harness& h, SceneObject& log) -> std::function<void()> {
+                   SceneObject& m = h.scene().createObject("Mover");
+                   SceneObject& box = h.scene().createObject("Box");
+                   auto* mover = m.addComponent<MoveObject>();
+                   mover->moveObj = &box;
+                   mover->smoothLook = true;
+                   mover->runActionOnComplete = true;
+                   mover->translateGap = mover->rotateAngle = -1;  // arrives on its first frame
+                   pinging(mover->actions, log, "Mover", {});
+                   mover->actions.stringMsg = "run";  // to itself first, then the log
+                   mover->actions.sendMsgTargets = {&m};
+                   mover->actions.sendTrigger = true;
+                   mover->actions.triggerTargets = {&log};
+                   return [&h, &m] {
+                     m.setActive(false);
+                     m.setActive(true);  // arrival may fire again
+                     h.step();
+                   };
+                 },
+                 Lines{"Log Trigger"}, "Mover"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- scene files ---
 

@@ -2,6 +2,7 @@
 // signal exclusion, head lamps, map zoom bounds, panel toggles and switching
 // the HUD off and on.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GearCase{"DownTwiceFromDrive", 2, {Key::PageDown, Key::PageDown}, -100, "R"},
                       GearCase{"UpFromNeutral", 1, {Key::PageUp}, -100, "D"},
                       GearCase{"SetNegative", 2, {}, -3, "R"}, GearCase{"SetPastTheEnd", 0, {}, 99, "D"},
-                      GearCase{"SetMiddle", 0, {}, 1, "N"}),
+                      GearCase{"SetMiddle", 0, {}, 1, "N"},
+                      // An index set in the scene anywhere in the int range steps back into the list.
+                      GearCase{"UpFromTheTopOfTheIntRange", INT_MAX, {Key::PageUp}, -100, "D"},
+                      GearCase{"DownFromTheBottomOfTheIntRange", INT_MIN, {Key::PageDown}, -100, "R"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, SignalsExcludeEachOther) {
@@ -142,6 +146,45 @@ TEST_F(Commands, MapCameraFollowsTheCar) {
   EXPECT_EQ(mapMover->toObj.get(), &hud->car->object());
   run(30);
   EXPECT_NEAR(distance(mapCamera->node().position(), hud->car->position()), 0, 0.25);
+}
+
+TEST_F(Commands, EnablingDetachesTheMapCameraOnlyWhenAsked) {
+  for (const bool unParent : {true, false}) {
+    SceneObject* rig = nullptr;
+    Vec3 before;
+    build([&](AutomotiveGUI& g) {
+      rig = &h.scene().createObject("Rig");
+      rig->node().setPositionAndRotation({5, 10, -3}, euler(0, 45, 0));
+      g.mapCamObj->node().setParent(&rig->node(), false);
+      g.mapCamObj->node().setLocalPosition({1, 2, 3});
+      before = g.mapCamObj->node().position();
+      g.unParentMapCam = unParent;
+    });
+    Node& cam = hud->mapCamObj->node();
+    EXPECT_EQ(cam.parent() == nullptr, unParent);
+    EXPECT_LT(distance(cam.position(), before), 1e-4) << "the world place stays";
+    if (unParent) {
+      EXPECT_LT(angle(cam.rotation(), euler(90, 0, 0)), 0.01f) << "looking straight down";
+    } else {
+      EXPECT_LT(angle(cam.rotation(), euler(0, 45, 0)), 0.01f);
+    }
+    hudObject->setActive(false);
+  }
+}
+
+TEST_F(Commands, WithoutACarTheHudSamplesTheMainCamera) {
+  SceneObject* camera = nullptr;
+  build([&](AutomotiveGUI& g) {
+    g.car.reset();
+    camera = &h.scene().createObject("Main Camera");
+    camera->tag = "MainCamera";
+    camera->addComponent<Camera>();
+    camera->addComponent<PathDriver>()->path = straightPath(10);
+  });
+  EXPECT_EQ(hud->car.get(), &camera->node());
+  warmUp();
+  run(100);
+  EXPECT_EQ(text(hud->speedTxt), "  100");
 }
 
 TEST_F(Commands, PanelKeysFlipTheirPanels) {

@@ -104,6 +104,23 @@ TEST_F(UpdateFillTest, CopiesWhenEnabledAndEachFrameAsItsSwitchesSay) {
   }
 }
 
+TEST_F(UpdateFillTest, ATargetBoundBackToItsBindingEndsWithTheFill) {
+  auto& b = binding([&](UpdateFill& u) {
+    u.update = false;
+    u.fromSlider = &fromSlider;
+    u.fromFill = &fromFill;
+    u.toSliders = {&toSlider};
+  });
+  int calls = 0;
+  toSlider.onValueChanged.addListener([&](float) {
+    ++calls;
+    b.updateFill();
+  });
+  b.updateFill();
+  EXPECT_FLOAT_EQ(toSlider.value(), 0.75f);
+  EXPECT_EQ(calls, 2);  // the slider's value, then the fill's
+}
+
 class UpdateStringTest : public HudScene {
  public:
   engine::Text& from = text("From");

@@ -228,6 +228,33 @@ TEST(ShowcaseZoom, AWheelStepAsksForAShareOfTheDistance) {
   }
 }
 
+TEST(ShowcaseZoom, EachWheelNotchAndDragPixelCountsOnceWhateverTheFrameRate) {
+  // Frames without a physics step keep their input for the next step, and
+  // a frame with two steps gives its input to the first only.
+  for (float frame : {0.02f, 0.01f, 1.0f / 60, 1.0f / 144, 0.04f}) {
+    for (int offset = 0; offset < 3; ++offset) {  // the input lands on each frame of the physics cycle
+      SCOPED_TRACE(testing::Message() << frame << " s frames, offset " << offset);
+      Rig r;
+      r.h.setFrameDelta(frame);
+      SceneObject& car = r.empty("Car");
+      MyCamera& c = r.orbitingCamera(car, 10, 30, 10);
+      c.Rotation.idleRotation = false;
+      r.h.step(5 + offset);
+      ASSERT_FALSE(c.Rotation.Arrange);
+      r.h.input().scroll(r.h.nextFrame(), 1);
+      r.h.step(4);
+      EXPECT_NEAR(c.Rotation.distanceAskedFor(), 10 - 0.1f * 0.02f * 40 * 10, 1e-4f);
+      // A drag of 50 pixels right in five moves of 10: 0.4 degrees a pixel.
+      const int g = r.h.nextFrame();
+      r.h.input().mouseDown(g, 0, {900, 500});
+      for (int i = 1; i <= 5; ++i) r.h.input().mouseMove(g + i, {900.0f + 10 * i, 500});
+      r.h.input().mouseUp(g + 10, 0, {950, 500});  // a physics step comes while it is still held
+      r.h.step(14);
+      EXPECT_NEAR(c.Rotation.RoationMinMax.x, 30 + 20, 1e-3f);
+    }
+  }
+}
+
 TEST(ShowcaseZoom, AltControlAndTheMiddleButtonZoomWithVerticalMoves) {
   // desired ← desired + "Mouse Y" × (−0.02) × 40 × 0.125 × |desired|.
   struct Case {

@@ -129,9 +129,51 @@ TEST(ShowcaseTap, ASelectionRunsWhereItsFrameOptionSays) {
     r.h.step(4);
     // Physics steps come on even frames here; click on an odd one.
     if (r.h.nextFrame() % 2 == 0) r.h.step();
-    r.tap();
-    const bool seen = moment != FrameOptions::EveryPhysicsFrame;
-    EXPECT_EQ(r.cam->Rotation.targetObject.get(), seen ? &box.node() : &r.home->node());
+    r.h.input().click(r.h.nextFrame(), kScreenCentre);
+    r.h.step();
+    const bool inItsFrame = moment != FrameOptions::EveryPhysicsFrame;
+    EXPECT_EQ(r.cam->Rotation.targetObject.get(), inItsFrame ? &box.node() : &r.home->node());
+    r.h.step();
+    EXPECT_EQ(r.cam->Rotation.targetObject.get(), &box.node()) << "a click in a frame without a step is kept for the next";
+  }
+}
+
+TEST(ShowcaseTap, NoTapIsLostWhateverTheFrameRate) {
+  // Frames of 1/144 s: two or three frames in a row without a physics step;
+  // 0.04 s: two steps a frame.
+  struct Case {
+    const char* name;
+    float frame;
+    bool finger;
+  };
+  const Case cases[] = {
+      {"click, 144 frames a second", 1.0f / 144, false},
+      {"finger tap, 144 frames a second", 1.0f / 144, true},
+      {"click, 25 frames a second", 0.04f, false},
+      {"finger tap, 25 frames a second", 0.04f, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (int offset = 0; offset < 3; ++offset) {  // the tap lands on each frame of the physics cycle
+      SCOPED_TRACE(offset);
+      TapRig r;
+      r.h.setFrameDelta(k.frame);
+      SceneObject& box = r.box("Box", {0, 0.75f, 0}, {2, 2, 2}, "Player", 8);
+      r.h.step(10 + offset);
+      const int f = r.h.nextFrame();
+      if (k.finger) {
+        r.h.input().touchBegin(f, 0, kScreenCentre);
+        r.h.input().touchEnd(f + 1, 0, kScreenCentre);
+      } else {
+        r.h.input().click(f, kScreenCentre);
+      }
+      r.h.step(6);
+      EXPECT_EQ(r.cam->Rotation.targetObject.get(), &box.node());
+      // Taken back by hand: the tap, long over, selects nothing again.
+      r.cam->Rotation.targetObject = &r.home->node();
+      r.h.step(6);
+      EXPECT_EQ(r.cam->Rotation.targetObject.get(), &r.home->node());
+    }
   }
 }
 
