@@ -1,12 +1,14 @@
 #include "app/register_types.h"
 
 #include "driving/driving_prop_types.h"
+#include "driving/driving_scene_types.h"
 #include "engine/runtime/harness.h"
+#include "garage/garage_types.h"
 #include "hud/hud_action_types.h"
 #include "hud/hud_console_types.h"
 #include "hud/hud_controller_types.h"
+#include "hud/hud_demo_types.h"
 #include "hud/hud_gauge_types.h"
-#include "garage/garage_types.h"
 #include "paint/paint_types.h"
 #include "showcase/showcase_types.h"
 #include "showroom/showroom_types.h"
@@ -23,9 +25,11 @@ void registerAllTypes() {
   registerUiMeshTypes();
   registerHudActionTypes();
   registerHudConsoleTypes();
-  registerHudGaugeTypes();
   registerHudControllerTypes();
+  registerHudDemoTypes();
+  registerHudGaugeTypes();
   registerDrivingPropTypes();
+  registerDrivingSceneTypes();
   registerShowcaseTypes();
   registerGarageTypes();
 }

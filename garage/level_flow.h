@@ -1,6 +1,6 @@
 #pragma once
-// Getting from the garage to a track: the track scene's car spawner, and a
-// do-nothing binding target for touch controls.
+// Getting from scene to scene: the track scene's car spawner and a
+// do-nothing binding target for touch controls (engine::SceneLink leads back).
 
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "engine/scene/component.h"
 #include "showcase/buttons.h"
 #include "showcase/depth_of_field_focus.h"
-#include "showcase/load_scene_on_key.h"
 #include "showcase/my_camera.h"
 #include "showcase/showcase_types.h"
 
@@ -11,5 +10,4 @@ void registerShowcaseTypes() {
   types.add<AutoDOF>();
   types.add<lerpDOF>();
   types.add<Buttons>();
-  types.add<LoadSceneOnKey>();
 }

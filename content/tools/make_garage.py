@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the garage scene, its two stand-in track scenes and the car templates.
+"""Writes the garage scene and the cars' garage templates.
 
     python3 content/tools/make_garage.py
 
 Outputs (content/):
   scenes/garage.json          the garage: the cars on a turntable, the car and
                               track lists with their buttons, the details panel
-  scenes/track1.json, track2.json
-                              flat tracks with a CarSpawner: the confirmed car
-                              arrives at the start line; Escape leads back
   templates/garage_*.json     one template per car, in the garage's car order
-  materials/garage_*.json     each car's paint and the tracks' ground and sky
+  materials/garage_*.json     each car's paint
+
+The track scenes and the drivable cars come from content/tools/make_tracks.py.
 
 The cars' parts are read from their models (content/tools/make_car.py writes
 them). The look is the showroom's: its floor, lights, rings, cube maps and UI
@@ -65,22 +64,6 @@ def write_materials():
             "colors": {"_MainColor": list(rgb) + [1], "_TargetColor": list(rgb) + [1]},
             "floats": {"_WaveOffset": -5.5, "_Glossiness": 0.82, "_Metallic": 0.45},
             "vectors": {"_StartPos": [0, 0.6, 0, 0]}}
-    mats.update({
-        "garage_asphalt": {"shader": "Standard", "colors": {"_Color": [0.11, 0.115, 0.12, 1]},
-                           "floats": {"_Glossiness": 0.35, "_Metallic": 0.0}},
-        "garage_sand": {"shader": "Standard", "colors": {"_Color": [0.55, 0.36, 0.2, 1]},
-                        "floats": {"_Glossiness": 0.1, "_Metallic": 0.0}},
-        "garage_rock": {"shader": "Standard", "colors": {"_Color": [0.42, 0.24, 0.14, 1]},
-                        "floats": {"_Glossiness": 0.15, "_Metallic": 0.0}},
-        "garage_line": {"shader": "Unlit", "colors": {"_Color": [0.92, 0.93, 0.9, 1]}},
-        "garage_kerb_red": {"shader": "Unlit", "colors": {"_Color": [0.75, 0.06, 0.05, 1]}},
-        "garage_harbour_sky": {"shader": "Sky", "colors": {"_SkyTint": [0.35, 0.5, 0.75, 1],
-                                                          "_GroundColor": [0.12, 0.13, 0.15, 1]},
-                               "floats": {"_Exposure": 1.0, "_AtmosphereThickness": 0.9, "_SunSize": 0.04}},
-        "garage_canyon_sky": {"shader": "Sky", "colors": {"_SkyTint": [0.85, 0.5, 0.3, 1],
-                                                         "_GroundColor": [0.3, 0.18, 0.1, 1]},
-                              "floats": {"_Exposure": 1.1, "_AtmosphereThickness": 1.6, "_SunSize": 0.05}},
-    })
     for name, m in mats.items():
         with open(os.path.join(ROOT, "materials", name + ".json"), "w") as f:
             json.dump(m, f)
@@ -141,7 +124,7 @@ def services():
         comp("RenderSettings", ambientLight=[0.26, 0.28, 0.32, 1], ambientIntensity=1.0, fog=True,
              fogMode="Linear", fogColor=[0.05, 0.07, 0.12, 1], fogStartDistance=14.0, fogEndDistance=48.0,
              skybox="materials/showroom_sky.json"),
-        comp("LoadSceneOnKey", sceneName="showroom", key="Escape"),
+        comp("SceneLink", sceneName="showroom", key="Escape"),
     ])
 
 
@@ -267,7 +250,7 @@ def canvas():
         label("Subtitle", (0, 1), (0, 1), (66, -116), (1100, 30),
               "Pick a car, confirm it, choose a track and drive  -  arrow keys page both", 22, MUTED, "UpperLeft"),
         wide_button("Showroom", (1, 1), (1, 1), (-56, -48), (240, 60), "<  SHOWROOM",
-                    [call("LoadScene", "LoadSceneOnKey", "Garage Services")]),
+                    [call("Load", "SceneLink", "Garage Services")]),
         car_bar(),
         track_card(),
         details_panel(),
@@ -276,62 +259,6 @@ def canvas():
 
 def garage():
     return {"objects": [services(), selection(), camera(), *stage(), canvas()]}
-
-
-# ----------------------------------------------------------------- the tracks
-
-def track(ground, sky, fog, props):
-    """A flat stand-in track: ground, sun, props, a chase camera, the spawner."""
-    return {"objects": [
-        obj("Track Services", components=[
-            comp("SetGlobalShaderValue", cubeMap="cubemaps/showroom.json",
-                 cubeMapBlur="cubemaps/showroom_blur.json"),
-            comp("RenderSettings", ambientLight=[0.42, 0.44, 0.48, 1], ambientIntensity=1.0, fog=True,
-                 fogMode="Linear", fogColor=fog + [1], fogStartDistance=40.0, fogEndDistance=220.0,
-                 skybox=f"materials/{sky}.json"),
-            comp("LoadSceneOnKey", sceneName="garage", key="Escape"),
-        ]),
-        obj("Ground", components=[comp("MeshFilter", mesh="builtin:plane"),
-                                  comp("MeshRenderer", material=f"materials/{ground}.json")], scale=(40, 1, 40)),
-        obj("Ground Collider", position=(0, -0.5, 0), components=[comp("BoxCollider", size=[400, 1, 400])]),
-        obj("Sun", position=(0, 20, 0), rotation=(42, -35, 0), components=[
-            comp("Light", type="Directional", color=[1.0, 0.96, 0.9, 1], intensity=1.2)]),
-        *props,
-        obj("Chase Camera", tag="MainCamera", position=(-2.6, 2.4, -7.0), rotation=(11, 20, 0), components=[
-            comp("Camera", fieldOfView=50.0, nearClipPlane=0.1, farClipPlane=400.0, clearFlags="Skybox")]),
-        obj("Start Line", components=[comp("CarSpawner", ObjSelected=[t for *_, t, _ in CARS])]),
-    ]}
-
-
-def flat(name, mat, position, scale, rotation=None):
-    return obj(name, position=position, rotation=rotation, scale=scale, components=[
-        comp("MeshFilter", mesh="builtin:box"), comp("MeshRenderer", material=f"materials/{mat}.json")])
-
-
-def harbour_props():
-    props = [flat("Start Stripe", "garage_line", (0, 0.005, 2.6), (9.0, 0.01, 0.5))]
-    for side in (-1, 1):
-        props.append(flat(f"Edge Line {side}", "garage_line", (side * 4.5, 0.005, 40), (0.2, 0.01, 120)))
-        for k in range(16):
-            mat = "garage_kerb_red" if k % 2 else "garage_line"
-            props.append(flat(f"Kerb {side} {k}", mat, (side * 5.0, 0.04, -6 + 3.0 * k), (0.6, 0.08, 3.0)))
-    for k in range(12):
-        props.append(flat(f"Centre Dash {k}", "garage_line", (0, 0.005, 6 + 8 * k), (0.18, 0.01, 3.5)))
-    for k in range(6):
-        props.append(flat(f"Container {k}", ["garage_kerb_red", "garage_rock", "garage_line"][k % 3],
-                          (-14 - 3 * (k % 2), 1.3, 8 + 7 * k), (2.5, 2.6, 6.0)))
-    return props
-
-
-def canyon_props():
-    props = [flat("Start Stripe", "garage_line", (0, 0.005, 2.6), (9.0, 0.01, 0.5)),
-             flat("Road", "garage_asphalt", (0, 0.003, 40), (8.0, 0.01, 120))]
-    rocks = [(-12, 3.5, 18, 7, 7, 10, 8), (14, 5, 26, 9, 10, 12, -12), (-20, 7, 52, 12, 14, 16, 20),
-             (22, 6, 60, 14, 12, 18, 5), (-9, 2, 36, 4, 4, 5, 35), (10, 2.5, 10, 4, 5, 4, -25),
-             (0, 12, 120, 40, 24, 16, 0)]
-    for i, (x, y, z, sx, sy, sz, yaw) in enumerate(rocks):
-        props.append(flat(f"Rock {i}", "garage_rock", (x, y, z), (sx, sy, sz), rotation=(0, yaw, 0)))
-    return props
 
 
 def write(path, doc):
@@ -345,8 +272,6 @@ def main():
     write_materials()
     write_templates()
     write("scenes/garage.json", garage())
-    write("scenes/track1.json", track("garage_asphalt", "garage_harbour_sky", [0.55, 0.65, 0.78], harbour_props()))
-    write("scenes/track2.json", track("garage_sand", "garage_canyon_sky", [0.78, 0.55, 0.38], canyon_props()))
 
 
 if __name__ == "__main__":

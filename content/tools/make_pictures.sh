@@ -1,6 +1,6 @@
 #!/bin/sh
-# Renders the README pictures of the showroom, the showcase and the garage with
-# the program, headless:
+# Renders the README pictures of the showroom, the garage, the showcase and
+# a track by day and by night with the program, headless:
 #   sh content/tools/make_pictures.sh [build/app/carshow]
 # Each run replays one input timeline of content/tools/pictures/ and saves one
 # frame into docs/pictures/.
@@ -16,7 +16,10 @@ shoot showroom_wave 108 showroom_wave
 shoot exploded_view 190 exploded_view
 shoot light_show 170 light_show
 shoot left_flank 180 left_flank
-shoot showcase 270 showcase showcase
 shoot garage 70 garage garage
+shoot showcase 270 showcase showcase
+shoot track_day 240 track_day track1
+shoot track_night 330 track_night track1
 python3 content/tools/shrink_png.py docs/pictures/showroom_wave.png docs/pictures/exploded_view.png \
-  docs/pictures/light_show.png docs/pictures/left_flank.png docs/pictures/showcase.png docs/pictures/garage.png
+  docs/pictures/light_show.png docs/pictures/left_flank.png docs/pictures/garage.png docs/pictures/showcase.png \
+  docs/pictures/track_day.png docs/pictures/track_night.png

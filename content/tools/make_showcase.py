@@ -141,7 +141,7 @@ def services():
         comp("RenderSettings", ambientLight=[0.26, 0.28, 0.32, 1], ambientIntensity=1.0, fog=True,
              fogMode="Linear", fogColor=[0.05, 0.07, 0.12, 1], fogStartDistance=14.0, fogEndDistance=48.0,
              skybox="materials/showroom_sky.json"),
-        comp("LoadSceneOnKey", sceneName="showroom", key="Escape"),
+        comp("SceneLink", sceneName="showroom", key="Escape"),
     ])
 
 
@@ -168,8 +168,8 @@ def canvas(panels):
     back = obj("Back Button", components=[
         rect((1, 1), (1, 1), (1, 1), (-48, -44), (300, 56)),
         comp("Image", color=[0.03, 0.05, 0.08, 0.72]),
-        comp("Button", onClick=[{"target": "Showcase Services", "component": "LoadSceneOnKey",
-                                 "operation": "LoadScene"}]),
+        comp("Button", onClick=[{"target": "Showcase Services", "component": "SceneLink",
+                                 "operation": "Load"}]),
     ], children=[
         obj("Accent", components=[rect((0, 0), (0, 1), (0, 0.5), (0, 0), (4, 0)),
                                   comp("Image", color=[0.45, 0.9, 1.0, 1], raycastTarget=False)]),

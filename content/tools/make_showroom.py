@@ -409,7 +409,7 @@ def services():
         comp("ScreenResize", canvasScaler="Canvas"),
         comp("SetGlobalShaderValue", cubeMap="cubemaps/showroom.json", cubeMapBlur="cubemaps/showroom_blur.json"),
         comp("Exit"),
-        comp("LoadSceneOnKey", sceneName="garage", key="None"),  # the garage button's way there
+        comp("SceneLink", sceneName="garage", key="None"),  # the garage button's way there
         comp("RenderSettings", ambientLight=[0.26, 0.28, 0.32, 1], ambientIntensity=1.0, fog=True,
              fogMode="Linear", fogColor=[0.05, 0.07, 0.12, 1], fogStartDistance=14.0, fogEndDistance=48.0,
              skybox="materials/showroom_sky.json"),
@@ -552,12 +552,24 @@ def canvas():
         obj("Garage Button", components=[
             rect((1, 1), (1, 1), (1, 0.5), (-128, -72), (200, 56)),
             comp("Image", color=[0.03, 0.05, 0.08, 0.72]),
-            comp("Button", onClick=[{"target": "Showroom Services", "component": "LoadSceneOnKey", "operation": "LoadScene"}]),
+            comp("Button", onClick=[{"target": "Showroom Services", "component": "SceneLink", "operation": "Load"}]),
         ], children=[
             obj("Accent", components=[rect((0, 0), (0, 1), (0, 0.5), (0, 0), (4, 0)),
                                       comp("Image", color=[0.45, 0.9, 1.0, 1], raycastTarget=False)]),
             obj("Caption", components=[rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 56)),
                                        text("GARAGE  >", 22, [0.95, 0.97, 1.0, 1], "MiddleCenter")]),
+        ]),
+        obj("Showcase Button", components=[
+            rect((1, 1), (1, 1), (1, 0.5), (-128, -140), (200, 56)),
+            comp("Image", color=[0.03, 0.05, 0.08, 0.72]),
+            comp("SceneLink", sceneName="showcase", key="None"),
+            comp("Button", onClick=[{"target": "Canvas/Showcase Button", "component": "SceneLink",
+                                     "operation": "Load"}]),
+        ], children=[
+            obj("Accent", components=[rect((0, 0), (0, 1), (0, 0.5), (0, 0), (4, 0)),
+                                      comp("Image", color=[0.45, 0.9, 1.0, 1], raycastTarget=False)]),
+            obj("Caption", components=[rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 56)),
+                                       text("SHOWCASE  >", 22, [0.95, 0.97, 1.0, 1], "MiddleCenter")]),
         ]),
         toggle_button("Light Button", LIGHT_BUTTON, "textures/icon_light.png", "HEADLIGHTS", "UILightFlare"),
         toggle_button("Explode Button", EXPLODE_BUTTON, "textures/icon_explode.png", "EXPLODED VIEW", "UIExplode"),

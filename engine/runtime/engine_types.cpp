@@ -7,6 +7,7 @@
 #include "engine/render/post_effects.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/text_mesh.h"
+#include "engine/runtime/scene_link.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
@@ -51,6 +52,7 @@ void registerEngineTypes() {
   TypeRegistry::global().add<Toggle>();
   TypeRegistry::global().add<EventTrigger>();
   TypeRegistry::global().add<PhysicsRaycaster>();
+  TypeRegistry::global().add<SceneLink>();
 }
 
 }  // namespace engine

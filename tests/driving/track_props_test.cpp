@@ -403,3 +403,45 @@ TEST(SmoothFacing, WithoutATargetItLogsAndStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A car's bumper: a solid box and a trigger under a car that has its own
+// rigid body, over a ground of a triangle mesh, as the shipped cars are.
+TEST(BumperOnACar, KnockedOffItFallsOnItsOwnAndLandsOnTheGround) {
+  Harness h;
+  SceneObject& ground = h.scene().createObject("Ground");
+  auto plane = Mesh::plane();
+  ground.node().setLocalScale({4, 1, 4});
+  ground.addComponent<MeshCollider>()->mesh = plane;
+  SceneObject& car = h.scene().createObject("Car");
+  car.node().setPosition({0, 1, 0});
+  car.addComponent<BoxCollider>()->size = {1.8f, 0.6f, 4};
+  auto* body = car.addComponent<RigidBody>();
+  body->mass = 1200;
+  SceneObject& bumper = h.scene().createObject("Bumper", &car.node());
+  bumper.node().setLocalPosition({0, 0, 2.1f});
+  bumper.addComponent<BoxCollider>()->size = {1.5f, 0.22f, 0.16f};
+  auto* zone = bumper.addComponent<BoxCollider>();
+  zone->isTrigger = true;
+  zone->size = {1.7f, 0.3f, 0.3f};
+  zone->center = {0, 0, 0.12f};
+  auto* unattach = bumper.addComponent<unattachBump>();
+  unattach->bump = &bumper;
+  unattach->mass = 9;
+  h.stepSeconds(1);  // the car settles on the ground
+  ASSERT_EQ(h.log().count("hit detcted"), 0);
+
+  SceneObject& post = h.scene().createObject("Post");
+  post.node().setPosition(bumper.node().position() + Vec3{0, 0, 0.25f});
+  post.addComponent<BoxCollider>()->size = {0.2f, 3, 0.1f};
+  h.step(3);
+  ASSERT_GE(h.log().count("hit detcted"), 1);
+  EXPECT_EQ(bumper.node().parent(), nullptr);
+  post.node().setPosition({0, 0, 40});
+  h.stepSeconds(2);
+  EXPECT_NEAR(bumper.node().position().y, 0.08f, 0.1f) << "it rests on the ground, not below it";
+  EXPECT_GT(car.node().position().y, 0.1f) << "the car stays on the ground too";
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,10 @@ TEST_F(GarageScene, EachTrackSpawnsTheStoredCarAtItsStartLine) {
         EXPECT_EQ(root(spawned[static_cast<std::size_t>(other)]) != nullptr, other == car);
       SceneObject* copy = root(spawned[static_cast<std::size_t>(car)]);
       ASSERT_NE(copy, nullptr);
-      EXPECT_LT(length(copy->node().position() - object("Start Line").node().position()), 1e-4f);
+      // Placed on the line; by now it has settled a little onto its wheels.
+      const Vec3 offset = copy->node().position() - object("Start Line").node().position();
+      EXPECT_LT(length(Vec3{offset.x, 0, offset.z}), 0.01f);
+      EXPECT_LT(std::fabs(offset.y), 0.05f);
     }
 }
 
@@ -115,7 +120,9 @@ TEST_F(GarageScene, PageConfirmOpenTheDetailsDriveAndComeBack) {
   ASSERT_EQ(h.scene().name(), "track2");
   EXPECT_NE(root("Terra Estate"), nullptr);
   EXPECT_EQ(root("Nova Hatch"), nullptr);
-  EXPECT_EQ(sounds().size(), 7u) << "driving off makes no click";
+  const std::vector<std::string> played = sounds();
+  const auto clicks = std::count(played.begin(), played.end(), "sounds/button_click.wav");
+  EXPECT_EQ(clicks, 7) << "driving off makes no click";
 
   tapKey(Key::Escape);
   h.step(1);

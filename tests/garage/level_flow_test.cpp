@@ -1,5 +1,5 @@
-// The track scene's spawner and the small helpers of the garage: the
-// turntable and the track preview.
+// The track scene's spawner and the small helpers of the garage: the scene
+// key, the turntable and the track preview.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/scene_link.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/graphic.h"
 #include "garage/garage_display.h"
@@ -79,14 +80,24 @@ TEST_F(LevelFlow, AStoredIndexWithoutATemplateSpawnsNothingWithOneLine) {
   }
 }
 
-TEST_F(LevelFlow, BackLoadsTheNamedSceneAtTheEndOfTheFrame) {
+TEST_F(LevelFlow, BackAndTheSceneLinkLoadTheirSceneAtTheEndOfTheFrame) {
   h.runtime().scenes().registerScene("garage", [](Scene& s) { s.createObject("Garage Marker"); });
+  h.runtime().scenes().registerScene("track", [](Scene& s) {
+    auto* key = s.createObject("Exit").addComponent<SceneLink>();
+    key->sceneName = "garage";
+  });
+
   CarSpawner& s = spawnerScene();
   h.step(1);
-  s.Back("garage");
+  s.Back("track");
   EXPECT_EQ(h.scene().name(), "empty") << "a load waits for the end of the frame";
   h.step(1);
-  ASSERT_EQ(h.scene().name(), "garage");
+  ASSERT_EQ(h.scene().name(), "track");
+
+  tapKey(Key::Return);
+  EXPECT_EQ(h.scene().name(), "track") << "only the link's key leaves";
+  tapKey(Key::Escape);
+  EXPECT_EQ(h.scene().name(), "garage");
   EXPECT_NE(root("Garage Marker"), nullptr);
 }
 
