@@ -140,7 +140,7 @@ int runWindow(const Options& o) {
     // of spinning until something happens to it.
     if ((SDL_GetWindowFlags(context->window()) & SDL_WINDOW_MINIMIZED) != 0) SDL_WaitEventTimeout(nullptr, 100);
   }
-  engine::Log::infof("ran {} frames of scene \"{}\"", rt.time().frameCount, rt.scene().name());
+  engine::Log::infof("ran {} of scene \"{}\"", framesText(rt.time().frameCount), rt.scene().name());
   return shots.report() ? 0 : 1;
 }
 
