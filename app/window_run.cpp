@@ -79,8 +79,9 @@ int runWindow(const Options& o) {
     const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(context->window()), &mode) == 0;
     fallbackFps = known && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   }
-  engine::Log::infof("window {}x{} pixels on {}, vsync {}", context->width(), context->height(),
-                     context->rendererName(), vsync ? "on" : (o.vsync ? "refused by the driver" : "off"));
+  const char* driver = SDL_GetCurrentVideoDriver();
+  engine::Log::infof("window {}x{} pixels ({}) on {}, vsync {}", context->width(), context->height(),
+                     driver != nullptr ? driver : "no video driver", context->rendererName(), vsync ? "on" : (o.vsync ? "refused by the driver" : "off"));
   engine::AudioOutput audio;
   engine::SdlInput input;
   syncSurface(*context, input);

@@ -11,6 +11,7 @@ PACKAGES=(
   libbullet-dev
   libsdl2-dev libx11-dev libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core
+  xvfb xdotool x11-utils
 )
 
 missing=()
