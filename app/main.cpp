@@ -9,6 +9,8 @@
 #include "app/options.h"
 #include "app/register_types.h"
 #include "app/runs.h"
+#include "app/soak.h"
+#include "engine/core/user_folders.h"
 #include "engine/platform/gl_context.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +25,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   app::registerAllTypes();
+  // Screenshots taken with the debug keys go where pictures were asked to go.
+  if (!opt->pictures.empty()) engine::UserFolders::setScreenshots(opt->pictures);
   int code = 0;
-  if (opt->headless) {
+  if (opt->soakSeconds > 0) {
+    app::SoakRun soak;
+    soak.content = opt->content;
+    soak.scene = opt->scene;
+    soak.gameSeconds = opt->soakSeconds;
+    soak.seed = static_cast<std::uint32_t>(opt->seed);
+    soak.allowedErrors = opt->allowedErrors;
+    soak.width = opt->width;
+    soak.height = opt->height;
+    code = app::runSoak(soak);
+  } else if (opt->headless) {
     code = app::runHeadless(app::headlessRunFrom(*opt));
   } else if (!engine::GlContext::displayAvailable()) {
     code = app::runTourWithoutDisplay(*opt);

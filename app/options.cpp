@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <limits>
 #include <string_view>
 
 namespace app {
@@ -12,24 +14,33 @@ bool parseInt(std::string_view text, int& out) {
   return ec == std::errc() && p == text.data() + text.size() && !text.empty();
 }
 
-// A file item of --screenshot: "12:a.png" names its frame; a bare "a.png"
-// (including a path such as "C:..." that would not parse as a number) is
+// A file item of --screenshot: "12:a.png" names its frame; a bare "a.png" is
 // taken at the end of the run, marked frame 0 until the run length is known.
+// Whatever stands before a colon must be a frame: "x:a.png" is a mistyped
+// frame, not a folder named "x:".
 bool parseShotItem(std::string_view item, std::vector<Shot>& out, std::string& error) {
   const auto colon = item.find(':');
   int frame = 0;
   std::string_view file = item;
-  if (colon != std::string_view::npos && parseInt(item.substr(0, colon), frame)) {
+  if (colon != std::string_view::npos) {
+    if (!parseInt(item.substr(0, colon), frame)) {
+      error = "--screenshot FRAME:FILE needs a whole number before the colon: \"" + std::string(item) + "\"";
+      return false;
+    }
     if (frame < 1) {
       error = "--screenshot frames start at 1: " + std::string(item);
       return false;
     }
     file = item.substr(colon + 1);
-  } else {
-    frame = 0;
   }
   if (file.empty()) {
     error = "--screenshot item without a file name: \"" + std::string(item) + "\"";
+    return false;
+  }
+  // The picture replaces the file it names; a folder is never replaced.
+  std::error_code ec;
+  if (file.back() == '/' || std::filesystem::is_directory(std::filesystem::path(file), ec)) {
+    error = "--screenshot names a folder, not a picture file: \"" + std::string(file) + "\"";
     return false;
   }
   out.push_back({frame, std::string(file)});
@@ -53,8 +64,13 @@ std::string usage() {
          "  --height H           window or offscreen height (default 720)\n"
          "  --fullscreen         start in desktop fullscreen (F11 or Alt+Enter toggles)\n"
          "  --no-vsync           do not wait for the display; the target frame rate caps the loop\n"
-         "  --pictures DIR       where the headless tour writes when there is no display\n"
+         "  --pictures DIR       where the headless tour without a display and the debug\n"
+         "                       screenshot key write\n"
          "  --content DIR        the content folder\n"
+         "  --soak SECONDS       every scene, without drawing, under seeded random input for\n"
+         "                       SECONDS of game time in all; fails on memory growth or errors\n"
+         "  --seed N             the soak's random input (default 1)\n"
+         "  --allow-error TEXT   a soak expects error lines containing TEXT (may repeat)\n"
          "  --help               this text\n";
 }
 
@@ -86,11 +102,20 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
       out = argv[++i];
       return true;
     };
-    auto number = [&](int& out, int minimum) {
+    auto number = [&](int& out, int minimum, int maximum) {
       std::string v;
       if (!value(v)) return false;
-      if (!parseInt(v, out) || out < minimum) {
-        error = std::string(a) + " needs a whole number of at least " + std::to_string(minimum) + ", not \"" + v + "\"";
+      if (!parseInt(v, out) || out < minimum || out > maximum) {
+        error = std::string(a) + " needs a whole number of at least " + std::to_string(minimum) + " and at most " +
+                std::to_string(maximum) + ", not \"" + v + "\"";
+        return false;
+      }
+      return true;
+    };
+    auto name = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) {
+        error = std::string(a) + " needs a name, not an empty text";
         return false;
       }
       return true;
@@ -107,7 +132,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     } else if (a == "--no-vsync") {
       o.vsync = false;
     } else if (a == "--scene") {
-      ok = value(o.scene);
+      ok = name(o.scene);
     } else if (a == "--input") {
       ok = value(o.inputFile);
     } else if (a == "--content") {
@@ -119,14 +144,22 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
       ok = value(v);
       shotValues.push_back(v);
     } else if (a == "--frames") {
-      ok = number(o.frames, 0);
+      ok = number(o.frames, 0, kMaxFrames);
       o.framesGiven = true;
+    } else if (a == "--soak") {
+      ok = number(o.soakSeconds, 1, kMaxSoakSeconds);
+    } else if (a == "--seed") {
+      ok = number(o.seed, 0, std::numeric_limits<int>::max());
+    } else if (a == "--allow-error") {
+      std::string v;
+      ok = name(v);
+      o.allowedErrors.push_back(v);
     } else if (a == "--size-factor") {
-      ok = number(o.sizeFactor, 1);
+      ok = number(o.sizeFactor, 1, kMaxSizeFactor);
     } else if (a == "--width") {
-      ok = number(o.width, 1);
+      ok = number(o.width, 1, kMaxSide);
     } else if (a == "--height") {
-      ok = number(o.height, 1);
+      ok = number(o.height, 1, kMaxSide);
     } else {
       error = "unknown flag " + std::string(a);
       ok = false;
@@ -146,6 +179,16 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     error = "--screenshot needs drawing: it cannot go with --no-graphics";
     return std::nullopt;
   }
+  if (!o.shots.empty() && (static_cast<long long>(o.width) * o.sizeFactor > kMaxSide ||
+                           static_cast<long long>(o.height) * o.sizeFactor > kMaxSide)) {
+    error = "--size-factor makes pictures larger than " + std::to_string(kMaxSide) + " pixels a side";
+    return std::nullopt;
+  }
+  if (o.soakSeconds > 0 && (!o.shots.empty() || !o.inputFile.empty())) {
+    error = "--soak plays its own input and draws nothing: it cannot go with --screenshot or --input";
+    return std::nullopt;
+  }
+  if (o.soakSeconds > 0) o.headless = o.noGraphics = true;
   if (!o.inputFile.empty() && !o.headless) {
     error = "--input plays a timeline in a headless run: add --headless";
     return std::nullopt;

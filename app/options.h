@@ -14,6 +14,13 @@ struct Shot {
   bool operator==(const Shot&) const = default;
 };
 
+/// Limits of the numeric flags: about 46 hours of frames, and picture and
+/// window sides GL drivers commonly allow.
+inline constexpr int kMaxFrames = 10'000'000;
+inline constexpr int kMaxSide = 16384;
+inline constexpr int kMaxSizeFactor = 8;
+inline constexpr int kMaxSoakSeconds = 10 * 24 * 3600;
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -29,7 +36,10 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  std::string pictures;  ///< where the tour without a display writes; empty: the default folder
+  std::string pictures;  ///< where the tour without a display and debug screenshots write; empty: the default folders
+  int soakSeconds = 0;   ///< a soak run of this much game time; 0: none
+  int seed = 1;          ///< the soak's random input
+  std::vector<std::string> allowedErrors;  ///< error lines a soak expects
 };
 
 /// Parses argv; empty with a one-line reason on a bad flag, value or mix of flags.

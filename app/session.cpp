@@ -28,7 +28,7 @@ bool Session::open(const std::string& contentDir, const std::string& scene) {
   if (!contentDir.empty()) scenes.setContentRoot(contentDir);
   std::string error;
   if (!scenes.registerContentScenes(error)) {
-    engine::Log::errorf("no scene registry: {}", error);
+    engine::Log::errorf("no scene registry in the content folder {}: {}", scenes.contentRoot().string(), error);
     return false;
   }
   if (scenes.sceneCount() == 0) {

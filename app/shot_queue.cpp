@@ -16,7 +16,9 @@ void ShotQueue::beforeFrame(int frame) {
     const std::filesystem::path file = shots_[next_].file;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::remove(file, ec);
+    // Only an earlier picture goes, so a failed capture is not mistaken for
+    // a written one; a folder of that name stays (and the capture fails).
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
     engine::ScreenCapture::capture(file, sizeFactor_);
     ++next_;
   }

@@ -3,7 +3,8 @@
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail
 
-# Every package the project needs, in one place.
+# Every package the project needs, in one place (clang and its runtime
+# libraries build the fuzz targets of fuzz/).
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -12,6 +13,7 @@ PACKAGES=(
   libsdl2-dev libx11-dev libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core
   xvfb xdotool x11-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

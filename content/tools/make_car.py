@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Generates the showroom's sports car as one self-contained glTF 2.0 file.
+"""Generates the cars as self-contained glTF 2.0 files: the showroom's sports
+car (a coupe) and the garage's hatchback and estate, each with its own body
+lines, paint and wheels.
 
-    python3 content/tools/make_car.py            # writes content/models/sports_car.gltf
+    python3 content/tools/make_car.py            # writes content/models/*.gltf
+
+The module's dimensions below are the coupe's; SHAPES lists what each other
+car changes, applied with use_shape() before building.
 
 Standard library only (json, struct, base64, math). The file uses glTF's own
 convention: right-handed, +y up, +z forward (the car's nose), so +x is the
@@ -52,6 +57,7 @@ Z_SIDE_GLASS_REAR = -1.12
 
 STATION_STEP = 0.05           # loft spacing along z
 CAP_STATIONS = 10
+TAIL_LENS = (0.243, 0.06)     # tail lamps' span, measured back from CAP_REAR_Z
 
 # segments of the half cross-section, sill underside to roof centre: (name, quads)
 SEGMENTS = [("A", 3), ("B", 12), ("C", 3), ("D", 6), ("E", 10)]
@@ -74,6 +80,20 @@ ROOF_HALF_WIDTH = [(-1.9, 0.64), (-1.2, 0.60), (-0.6, 0.56), (0.0, 0.57), (0.5, 
 
 # triangle budget knobs
 WHEEL_SEGMENTS = 48
+
+# wheels
+TYRE_SIDEWALL_Y = 0.27        # where the sidewall turns towards the shoulder
+TREAD_SCALE = 1.0             # tread grooves' spread, relative to a 0.25 tyre
+RIM_SPOKES = 5                # spoke pairs (or single spokes when RIM_SPLIT has one entry)
+RIM_SPLIT = (-0.13, 0.13)     # angular offsets of the spokes of one pair
+RIM_SPOKE = (0.022, 0.15, 0.026)
+RIM_SPOKE_CENTRE = 0.14       # radius of a spoke's middle
+
+# parts placed in absolute coordinates, moved for the taller cars
+CABIN_OFFSET = (0.0, 0.0, 0.0)    # seats, dash, steering wheel
+ENGINE_OFFSET = (0.0, 0.0, 0.0)
+MIRROR_OFFSET = (0.0, 0.0, 0.0)   # for the left mirror; mirrored for the right
+EXHAUST_OFFSET = (0.0, 0.0, 0.0)
 
 # --------------------------------------------------------------- vector math
 
@@ -688,7 +708,7 @@ def tyre():
     hw = TYRE_WIDTH / 2
     shoulder = 0.045
     prof = [(hw - 0.012, RIM_RADIUS, (1, 0)), (hw - 0.004, RIM_RADIUS + 0.02, (1, 0)),
-            (hw, 0.27, (1, 0)), (hw, WHEEL_RADIUS - shoulder, (1, 0))]
+            (hw, TYRE_SIDEWALL_Y, (1, 0)), (hw, WHEEL_RADIUS - shoulder, (1, 0))]
     for k in range(1, 5):
         a = 0.5 * math.pi * k / 5
         prof.append((hw - shoulder + shoulder * math.cos(a),
@@ -696,12 +716,12 @@ def tyre():
     # tread with two circumferential grooves
     for x, r in ((0.07, 0.0), (0.05, 0.0), (0.047, -0.008), (0.033, -0.008), (0.03, 0.0),
                  (-0.03, 0.0), (-0.033, -0.008), (-0.047, -0.008), (-0.05, 0.0), (-0.07, 0.0)):
-        prof.append((x, WHEEL_RADIUS + r, (0, 1)))
+        prof.append((x * TREAD_SCALE, WHEEL_RADIUS + r, (0, 1)))
     for k in range(4, 0, -1):
         a = 0.5 * math.pi * k / 5
         prof.append((-(hw - shoulder + shoulder * math.cos(a)),
                      WHEEL_RADIUS - shoulder + shoulder * math.sin(a), (-1, 1)))
-    prof += [(-hw, WHEEL_RADIUS - shoulder, (-1, 0)), (-hw, 0.27, (-1, 0)),
+    prof += [(-hw, WHEEL_RADIUS - shoulder, (-1, 0)), (-hw, TYRE_SIDEWALL_Y, (-1, 0)),
              (-(hw - 0.004), RIM_RADIUS + 0.02, (-1, 0)), (-(hw - 0.012), RIM_RADIUS, (-1, 0))]
     return revolve(prof)
 
@@ -716,13 +736,13 @@ def rim(outer_sign):
     hub = revolve([(0.06, 0.085, (0, 1)), (0.07, 0.084, (0.5, 1)), (0.078, 0.07, (1, 0.4)),
                    (0.08, 0.035, (1, 0)), (0.08, 0.0, (1, 0))], 32)
     part = barrel.extend(hub)
-    spoke = rounded_box((0.022, 0.15, 0.026), 0.008, 1)
-    for k in range(5):
-        for offset in (-0.13, 0.13):
-            a = 2 * math.pi * k / 5 + offset
+    spoke = rounded_box(RIM_SPOKE, 0.008, 1)
+    for k in range(RIM_SPOKES):
+        for offset in RIM_SPLIT:
+            a = 2 * math.pi * k / RIM_SPOKES + offset
             # dished: the outer end sits further out than the hub end
             m = mat_mul(rot_x(a), rot_z(-0.22))
-            part.extend(spoke.transformed(m, mat_vec(rot_x(a), (0.078, 0.14, 0.0))))
+            part.extend(spoke.transformed(m, mat_vec(rot_x(a), (0.078, RIM_SPOKE_CENTRE, 0.0))))
     for k in range(5):        # wheel nuts
         a = 2 * math.pi * (k + 0.5) / 5
         nut = cylinder(0.009, 0.075, 0.088, 8)
@@ -850,7 +870,8 @@ MATERIALS = {
 
 
 class GltfWriter:
-    def __init__(self):
+    def __init__(self, scene_name="Showroom car"):
+        self.scene_name = scene_name
         self.buf = bytearray()
         self.views, self.accessors, self.meshes, self.nodes = [], [], [], []
         self.mat_index = {name: i for i, name in enumerate(MATERIALS)}
@@ -922,7 +943,7 @@ class GltfWriter:
             mats.append(d)
         uri = "data:application/octet-stream;base64," + base64.b64encode(bytes(self.buf)).decode()
         return {"asset": {"version": "2.0", "generator": "content/tools/make_car.py"},
-                "scene": 0, "scenes": [{"name": "Showroom car", "nodes": [root]}],
+                "scene": 0, "scenes": [{"name": self.scene_name, "nodes": [root]}],
                 "nodes": self.nodes, "meshes": self.meshes, "materials": mats,
                 "accessors": self.accessors, "bufferViews": self.views,
                 "buffers": [{"byteLength": len(self.buf), "uri": uri}]}
@@ -1007,7 +1028,12 @@ def v_of(seg, t):
     return (SEG_START[seg] + t * n) / HALF_QUADS
 
 
-def build(writer):
+def moved(part, offset):
+    """The part shifted by `offset`; untouched when there is nothing to shift."""
+    return part if offset == (0.0, 0.0, 0.0) else part.transformed(None, offset)
+
+
+def build(writer, root_name="SportsCar"):
     children = []
 
     def add_node(name, prims):
@@ -1029,7 +1055,8 @@ def build(writer):
     for name in body_order:
         add_node(name, [("CarPaint", parts[name])])
     for sign in (1, -1):
-        add_node("Body_Mirror" + side_name(sign), [("CarPaint", mirror_housing(sign))])
+        offset = (sign * MIRROR_OFFSET[0], MIRROR_OFFSET[1], MIRROR_OFFSET[2])
+        add_node("Body_Mirror" + side_name(sign), [("CarPaint", moved(mirror_housing(sign), offset))])
     for name in ("Glass_Windshield", "Glass_Rear", "Glass_SideL", "Glass_SideR"):
         add_node(name, [("Glass", parts[name])])
     leftover = set(parts) - set(body_order) - {"Glass_Windshield", "Glass_Rear", "Glass_SideL",
@@ -1038,7 +1065,7 @@ def build(writer):
 
     # lenses: follow the body surface at the nose and tail corners
     head = (CAP_FRONT_Z + 0.04, CAP_FRONT_Z + 0.30, v_of("B", 0.75), v_of("C", 1.0))
-    tail = (CAP_REAR_Z - 0.243, CAP_REAR_Z - 0.06, v_of("B", 0.62), v_of("B", 0.95))
+    tail = (CAP_REAR_Z - TAIL_LENS[0], CAP_REAR_Z - TAIL_LENS[1], v_of("B", 0.62), v_of("B", 0.95))
     for sign in (1, -1):
         s = side_name(sign)
         add_node("Light_Head" + s, [("HeadLight", surface_patch(*head, dome(0.012), 14, 8,
@@ -1058,14 +1085,14 @@ def build(writer):
 
     firewall = section_fan(Station(Z_FIREWALL), -1.0)
     add_node("Interior_Trim", [("Interior", trim.extend(firewall))])
-    add_node("Interior_SeatL", [("Interior", seat(0.37))])
-    add_node("Interior_SeatR", [("Interior", seat(-0.37))])
-    add_node("Interior_Dash", [("Interior", dash())])
-    add_node("Interior_SteeringWheel", [("Interior", steering_wheel())])
-    add_node("Engine_Block", [("EngineMetal", engine_block())])
-    add_node("Engine_Intake", [("EngineMetal", engine_intake())])
-    add_node("Exhaust_L", [("Chrome", exhaust(1))])
-    add_node("Exhaust_R", [("Chrome", exhaust(-1))])
+    add_node("Interior_SeatL", [("Interior", moved(seat(0.37), CABIN_OFFSET))])
+    add_node("Interior_SeatR", [("Interior", moved(seat(-0.37), CABIN_OFFSET))])
+    add_node("Interior_Dash", [("Interior", moved(dash(), CABIN_OFFSET))])
+    add_node("Interior_SteeringWheel", [("Interior", moved(steering_wheel(), CABIN_OFFSET))])
+    add_node("Engine_Block", [("EngineMetal", moved(engine_block(), ENGINE_OFFSET))])
+    add_node("Engine_Intake", [("EngineMetal", moved(engine_intake(), ENGINE_OFFSET))])
+    add_node("Exhaust_L", [("Chrome", moved(exhaust(1), EXHAUST_OFFSET))])
+    add_node("Exhaust_R", [("Chrome", moved(exhaust(-1), EXHAUST_OFFSET))])
     add_node("Chassis", [("Chassis", build_chassis(stations))])
 
     tyre_part = tyre()
@@ -1079,23 +1106,97 @@ def build(writer):
             children.append(writer.node(wheel, None, centre, kids))
             b = writer.mesh("Brake_" + wheel, [("EngineMetal", brake(sign, name == "F"))])
             children.append(writer.node("Brake_" + wheel, b, centre))
-    return writer.node("SportsCar", None, (0.0, 0.0, 0.0), children)
+    return writer.node(root_name, None, (0.0, 0.0, 0.0), children)
 
 
-def main():
-    path = __file__.replace("\\", "/")
-    tools_dir = path.rsplit("/", 1)[0] if "/" in path else "."
-    out_path = tools_dir + "/../models/sports_car.gltf"
-    writer = GltfWriter()
-    root = build(writer)
+# ---------------------------------------------------------------- the cars
+
+# Each car: its file, root node, size (wide, high, long, without mirrors) and
+# what it changes of the coupe's dimensions, paint and wheels.
+SHAPES = {
+    "coupe": dict(file="sports_car.gltf", root="SportsCar", title="Showroom car", size=(1.9, 1.25, 4.4),
+                  overrides={}),
+    "hatchback": dict(file="hatchback.gltf", root="Hatchback", title="Garage hatchback", size=(1.74, 1.49, 3.93),
+                      overrides=dict(
+        Z_FRONT=1.95, Z_REAR=-1.95, LENGTH=3.9,
+        WHEEL_RADIUS=0.31, TYRE_WIDTH=0.21, RIM_RADIUS=0.2, TRACK_X=0.74, TYRE_SIDEWALL_Y=0.24, TREAD_SCALE=0.8,
+        AXLE_FRONT_Z=1.25, AXLE_REAR_Z=-1.25, ARCH_RADIUS=0.39, ARCH_CENTRE_Y=0.29,
+        WELL_INNER_X=0.54, WELL_OUTER_X=0.82,
+        CAP_FRONT_Z=1.6, CAP_REAR_Z=-1.74, TAIL_LENS=(0.2, 0.04), NOSE_POLE_Y=0.5, TAIL_POLE_Y=0.72, NOSE_EXP=(2.4, 2.0),
+        TAIL_EXP=(5.0, 3.0),
+        Z_WS_BASE=0.75, Z_FIREWALL=0.65, Z_WS_TOP=-0.05, Z_DOOR_REAR=-0.6, Z_ROOF_END=-1.45,
+        Z_REAR_GLASS_END=-1.7, Z_SIDE_GLASS_FRONT=0.6, Z_SIDE_GLASS_REAR=-1.38,
+        SHOULDER_Y=[(-1.8, 0.95), (-1.3, 0.96), (-0.5, 0.93), (0.3, 0.9), (0.8, 0.88), (1.25, 0.86),
+                    (1.6, 0.8)],
+        CROWN=[(-1.8, 0.0), (-0.6, 0.0), (0.75, -0.01), (1.25, -0.05), (1.6, -0.04)],
+        HALF_WIDTH=[(-1.8, 0.84), (-1.25, 0.88), (-0.5, 0.86), (0.5, 0.86), (1.25, 0.88), (1.6, 0.85)],
+        BOTTOM_Y=[(-1.8, 0.26), (-1.4, 0.2), (1.4, 0.19), (1.6, 0.23)],
+        ROOF_Y=[(0.95, 0.86), (0.75, 0.93), (0.3, 1.2), (-0.05, 1.42), (-0.3, 1.48), (-0.9, 1.49),
+                (-1.3, 1.46), (-1.5, 1.39), (-1.7, 1.2), (-1.85, 1.02), (-2.0, 0.92)],
+        ROOF_HALF_WIDTH=[(-1.8, 0.66), (-1.2, 0.69), (-0.5, 0.68), (0.0, 0.66), (0.5, 0.72), (0.9, 0.76)],
+        RIM_SPOKES=8, RIM_SPLIT=(0.0,), RIM_SPOKE=(0.026, 0.13, 0.03), RIM_SPOKE_CENTRE=0.125,
+        CABIN_OFFSET=(0.0, 0.12, 0.0), ENGINE_OFFSET=(0.0, 0.05, -0.05), MIRROR_OFFSET=(-0.06, 0.07, 0.02),
+        EXHAUST_OFFSET=(0.0, 0.02, 0.2)),
+        paint=(0.02, 0.3, 0.62, 1.0), rim=(0.08, 0.08, 0.09, 1.0)),
+    "estate": dict(file="estate.gltf", root="Estate", title="Garage estate", size=(1.95, 1.70, 4.6),
+                   overrides=dict(
+        Z_FRONT=2.3, Z_REAR=-2.3, LENGTH=4.6,
+        WHEEL_RADIUS=0.4, TYRE_WIDTH=0.27, RIM_RADIUS=0.26, TRACK_X=0.84, TYRE_SIDEWALL_Y=0.31, TREAD_SCALE=1.05,
+        AXLE_FRONT_Z=1.45, AXLE_REAR_Z=-1.4, ARCH_RADIUS=0.49, ARCH_CENTRE_Y=0.38,
+        WELL_INNER_X=0.6, WELL_OUTER_X=0.93,
+        CAP_FRONT_Z=1.95, CAP_REAR_Z=-2.1, TAIL_LENS=(0.19, 0.04), NOSE_POLE_Y=0.62, TAIL_POLE_Y=0.82, NOSE_EXP=(3.0, 2.4),
+        TAIL_EXP=(6.0, 4.0),
+        Z_WS_BASE=0.95, Z_FIREWALL=0.85, Z_WS_TOP=0.15, Z_DOOR_REAR=-0.75, Z_ROOF_END=-1.85,
+        Z_REAR_GLASS_END=-2.05, Z_SIDE_GLASS_FRONT=0.8, Z_SIDE_GLASS_REAR=-1.78,
+        SHOULDER_Y=[(-2.1, 1.1), (-1.4, 1.1), (-0.5, 1.08), (0.5, 1.06), (1.0, 1.05), (1.45, 1.02),
+                    (1.95, 0.95)],
+        CROWN=[(-2.1, 0.0), (-0.6, 0.0), (0.95, -0.01), (1.45, -0.04), (1.95, -0.03)],
+        HALF_WIDTH=[(-2.1, 0.92), (-1.4, 0.96), (-0.5, 0.95), (0.5, 0.95), (1.45, 0.96), (1.95, 0.93)],
+        BOTTOM_Y=[(-2.1, 0.42), (-1.6, 0.34), (1.6, 0.33), (1.95, 0.4)],
+        ROOF_Y=[(1.15, 1.06), (0.95, 1.12), (0.5, 1.42), (0.15, 1.63), (-0.2, 1.69), (-1.2, 1.69),
+                (-1.8, 1.67), (-1.95, 1.62), (-2.1, 1.5), (-2.3, 1.36)],
+        ROOF_HALF_WIDTH=[(-2.1, 0.74), (-1.2, 0.77), (0.0, 0.75), (0.5, 0.79), (1.0, 0.83)],
+        RIM_SPOKES=6, RIM_SPLIT=(0.0,), RIM_SPOKE=(0.05, 0.18, 0.034), RIM_SPOKE_CENTRE=0.155,
+        CABIN_OFFSET=(0.0, 0.26, 0.0), ENGINE_OFFSET=(0.0, 0.18, 0.0), MIRROR_OFFSET=(0.0, 0.22, 0.15),
+        EXHAUST_OFFSET=(0.0, 0.15, -0.1)),
+        paint=(0.55, 0.56, 0.54, 1.0), rim=(0.24, 0.25, 0.27, 1.0)),
+}
+_COUPE = {}          # the coupe's values of everything a shape changes
+_COUPE_COLORS = {}   # and of its paint and rims
+
+
+def use_shape(name):
+    """Sets the module's dimensions, paint and rims to those of car `name`."""
+    g = globals()
+    shape = SHAPES[name]
+    if not _COUPE:
+        _COUPE.update({k: g[k] for s in SHAPES.values() for k in s["overrides"]})
+        _COUPE_COLORS.update(paint=MATERIALS["CarPaint"]["color"], rim=MATERIALS["Rim"]["color"])
+    g.update(_COUPE)
+    g.update(shape["overrides"])
+    MATERIALS["CarPaint"]["color"] = shape.get("paint", _COUPE_COLORS["paint"])
+    MATERIALS["Rim"]["color"] = shape.get("rim", _COUPE_COLORS["rim"])
+    for fn, table in (("shoulder_y", "SHOULDER_Y"), ("crown_of", "CROWN"), ("half_width", "HALF_WIDTH"),
+                      ("bottom_y", "BOTTOM_Y"), ("roof_y", "ROOF_Y"), ("roof_half_width", "ROOF_HALF_WIDTH")):
+        g[fn] = catmull_rom(g[table])
+    g["HALF_QUADS"] = sum(n for _, n in SEGMENTS)
+
+
+def write_car(name, out_dir):
+    use_shape(name)
+    shape = SHAPES[name]
+    out_path = out_dir + "/" + shape["file"]
+    writer = GltfWriter(shape["title"])
+    root = build(writer, shape["root"])
     doc = writer.document(root)
     tris, names = validate(doc)
-    missing = [n for n in REQUIRED_NODES if n not in names]
+    missing = [n for n in [shape["root"]] + REQUIRED_NODES[1:] if n not in names]
     assert not missing, "missing nodes: %s" % missing
     assert 20000 <= tris <= 60000, "triangle budget: %d" % tris
     lo, hi = extents(doc, root)
     size = [hi[k] - lo[k] for k in range(3)]
-    assert abs(size[0] - 1.9) < 0.06 and abs(size[1] - 1.25) < 0.03 and abs(size[2] - LENGTH) < 0.03, size
+    want = shape["size"]
+    assert abs(size[0] - want[0]) < 0.06 and abs(size[1] - want[1]) < 0.03 and abs(size[2] - want[2]) < 0.03, size
     assert abs(lo[1]) < 1e-3, "tyres must rest on y = 0"
     assert all(abs(lo[k] + hi[k]) < 0.03 for k in (0, 2)), "not centred in x and z"
     with open(out_path, "w") as f:
@@ -1104,6 +1205,13 @@ def main():
           (out_path, len(doc["nodes"]), len(doc["meshes"]), tris, len(writer.buf)))
     print("size without mirrors: %.3f wide, %.3f high, %.3f long; min %s max %s" %
           (size[0], size[1], size[2], [round(v, 3) for v in lo], [round(v, 3) for v in hi]))
+
+
+def main():
+    path = __file__.replace("\\", "/")
+    tools_dir = path.rsplit("/", 1)[0] if "/" in path else "."
+    for name in SHAPES:
+        write_car(name, tools_dir + "/../models")
 
 
 if __name__ == "__main__":

@@ -155,15 +155,17 @@ def write_materials():
 
 # ------------------------------------------------------------------------ car
 
-def read_model():
-    with open(os.path.join(ROOT, MODEL)) as f:
+def read_model(model=MODEL, root_name="SportsCar", paint="materials/car_paint.json"):
+    """The parts of a car model as nested dicts (name, position, mesh,
+    materials, children); its CarPaint primitives get the material `paint`."""
+    with open(os.path.join(ROOT, model)) as f:
         g = json.load(f)
     nodes = g["nodes"]
-    root = next(n for n in nodes if n["name"] == "SportsCar")
+    root = next(n for n in nodes if n["name"] == root_name)
 
     def materials_of(mesh_index):
         names = [g["materials"][p["material"]]["name"] for p in g["meshes"][mesh_index]["primitives"]]
-        return ["materials/car_paint.json" if n == "CarPaint" else f"{MODEL}#{n}" for n in names]
+        return [paint if n == "CarPaint" else f"{model}#{n}" for n in names]
 
     def build(index):
         n = nodes[index]
@@ -171,7 +173,7 @@ def read_model():
         t = n.get("translation", [0, 0, 0])
         o = {"name": n["name"], "position": [-t[0], t[1], t[2]]}
         if "mesh" in n:
-            o["mesh"] = f"{MODEL}#{g['meshes'][n['mesh']]['name']}"
+            o["mesh"] = f"{model}#{g['meshes'][n['mesh']]['name']}"
             o["materials"] = materials_of(n["mesh"])
         o["children"] = [build(c) for c in n.get("children", [])]
         return o
@@ -410,6 +412,7 @@ def services():
         comp("ScreenResize", canvasScaler="Canvas"),
         comp("SetGlobalShaderValue", cubeMap="cubemaps/showroom.json", cubeMapBlur="cubemaps/showroom_blur.json"),
         comp("Exit"),
+        comp("LoadSceneOnKey", sceneName="garage", key="None"),  # the garage button's way there
         comp("RenderSettings", ambientLight=[0.26, 0.28, 0.32, 1], ambientIntensity=1.0, fog=True,
              fogMode="Linear", fogColor=[0.05, 0.07, 0.12, 1], fogStartDistance=14.0, fogEndDistance=48.0,
              skybox="materials/showroom_sky.json"),
@@ -548,6 +551,16 @@ def canvas():
             obj("Icon", components=[rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (36, 36)),
                                     comp("Image", sprite="textures/icon_close.png", color=[0.8, 0.86, 0.92, 1],
                                          raycastTarget=False)]),
+        ]),
+        obj("Garage Button", components=[
+            rect((1, 1), (1, 1), (1, 0.5), (-128, -72), (200, 56)),
+            comp("Image", color=[0.03, 0.05, 0.08, 0.72]),
+            comp("Button", onClick=[{"target": "Showroom Services", "component": "LoadSceneOnKey", "operation": "LoadScene"}]),
+        ], children=[
+            obj("Accent", components=[rect((0, 0), (0, 1), (0, 0.5), (0, 0), (4, 0)),
+                                      comp("Image", color=[0.45, 0.9, 1.0, 1], raycastTarget=False)]),
+            obj("Caption", components=[rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 56)),
+                                       text("GARAGE  >", 22, [0.95, 0.97, 1.0, 1], "MiddleCenter")]),
         ]),
         toggle_button("Light Button", LIGHT_BUTTON, "textures/icon_light.png", "HEADLIGHTS", "UILightFlare"),
         toggle_button("Explode Button", EXPLODE_BUTTON, "textures/icon_explode.png", "EXPLODED VIEW", "UIExplode"),

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesises the showroom's five sound clips as small 16-bit mono WAV files.
+"""Synthesises the showroom's five sound clips and the garage's button click as small 16-bit mono WAV files.
 
     python3 content/tools/make_sounds.py     # writes content/sounds/*.wav
 
@@ -126,6 +126,15 @@ def car_color_change():
     return out
 
 
+def button_click():
+    """A soft, short tick: a falling blip over a breath of filtered noise."""
+    n = int(0.07 * RATE)
+    blip = apply(glide(1800.0, 900.0, 0.07, 0.5), envelope(n, 0.001, 0.06))
+    rnd = random.Random(7)
+    tick = apply(lowpass([rnd.uniform(-1, 1) for _ in range(n)], 4000.0, 2500.0), envelope(n, 0.0005, 0.02))
+    return mix((blip, 0.6), (tick, 0.4))
+
+
 def write(name, samples):
     samples = normalise(samples)
     path = os.path.join(OUT, name + ".wav")
@@ -140,7 +149,8 @@ def write(name, samples):
 def main():
     os.makedirs(OUT, exist_ok=True)
     clips = {"light_open": light_open(), "light_close": light_close(), "explode": explode(),
-             "color_wheel": color_wheel(), "car_color_change": car_color_change()}
+             "color_wheel": color_wheel(), "car_color_change": car_color_change(),
+             "button_click": button_click()}
     for name, samples in clips.items():
         path, seconds = write(name, samples)
         size = os.path.getsize(path)

@@ -1,19 +1,21 @@
 #include "engine/core/preferences.h"
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,33 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// A temporary file of the store's: ".NAME.tmp-" and mkstemp's six letters.
+bool isOwnTemporary(std::string_view entry, std::string_view prefix) {
+    if (entry.size() != prefix.size() + 6 || entry.substr(0, prefix.size()) != prefix) return false;
+    for (char c : entry.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Removes the temporary files that interrupted writes left in `folder`.
+// Each writer holds a lock on its temporary file until it is renamed, so one
+// that a live writer still uses is skipped; links and folders are never touched.
+void removeStaleTemporaries(const fs::path& folder, std::string_view prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!isOwnTemporary(e->d_name, prefix)) continue;
+        const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // Makes a finished rename durable; failure here does not undo the write.
 void syncFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -97,6 +126,21 @@ fs::path PreferencesStore::defaultPath() {
     return home / ".config" / "carshow" / "preferences.json";
 }
 
+namespace {
+std::optional<PreferencesStore>& globalStore() {
+    static std::optional<PreferencesStore> store;
+    return store;
+}
+}  // namespace
+
+PreferencesStore& PreferencesStore::global() {
+    auto& store = globalStore();
+    if (!store) store.emplace(defaultPath());
+    return *store;
+}
+
+void PreferencesStore::setGlobalPath(fs::path file) { globalStore().emplace(std::move(file)); }
+
 void PreferencesStore::ensureLoaded() const {
     if (loaded_) return;
     loaded_ = true;
@@ -110,17 +154,15 @@ void PreferencesStore::ensureLoaded() const {
         return;
     }
 
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream buffer;
-    if (in) buffer << in.rdbuf();
-    if (!in || in.bad()) {
-        Log::warningf("preferences: cannot read {}; starting empty", file_.string());
+    std::string text, error;
+    if (!readSmallFile(file_, text, error, kMaxFileBytes)) {
+        Log::warningf("preferences: {}; starting empty", error);
         fileNeedsRewrite_ = true;
         return;
     }
 
-    auto doc = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (!parseJsonText(text, doc, error) || !doc.is_object()) {
         Log::warningf("preferences: {} is not a JSON object; ignoring its contents", file_.string());
         fileNeedsRewrite_ = true;
         return;
@@ -191,12 +233,16 @@ bool PreferencesStore::save() {
         return false;
     }
 
-    std::string tmpl = (folder / fmt::format(".{}.tmp-XXXXXX", file_.filename().string())).string();
-    int fd = ::mkstemp(tmpl.data());
+    const std::string prefix = fmt::format(".{}.tmp-", file_.filename().string());
+    std::string tmpl = (folder / (prefix + "XXXXXX")).string();
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
         Log::errorf("preferences: cannot write {}: {}", file_.string(), errnoText());
         return false;
     }
+    // Held until the file is renamed or the process ends, so the clean-up
+    // below leaves a live writer's file alone.
+    ::flock(fd, LOCK_EX);
     ::fchmod(fd, 0644);  // mkstemp makes 0600; keep the usual mode of a config file
 
     auto fail = [&](const char* what) {
@@ -214,6 +260,7 @@ bool PreferencesStore::save() {
 
     syncFolder(folder);
     fileNeedsRewrite_ = false;
+    removeStaleTemporaries(folder, prefix);
     return true;
 }
 

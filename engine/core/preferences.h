@@ -13,7 +13,8 @@ namespace engine {
 
 /// Persistent integers by key. The file is read lazily on first access and
 /// rewritten whole, atomically, on every change, so a crash mid-write never
-/// loses or corrupts a stored value.
+/// loses or corrupts a stored value. Temporary files that interrupted writes
+/// left beside the file are removed by the next successful write.
 ///
 /// A missing file reads as an empty store. A file that is not a JSON object
 /// reads as empty, and an entry whose value is not an integer in 32-bit range
@@ -30,6 +31,13 @@ public:
     /// `$HOME/.config/carshow/preferences.json`.
     static std::filesystem::path defaultPath();
 
+    /// The program's one store, the one gameplay code reads and writes;
+    /// backed by defaultPath() as it is on first use.
+    static PreferencesStore& global();
+    /// Points the program's store at `file` from now on (tests, tools); what
+    /// the old file held is not carried over.
+    static void setGlobalPath(std::filesystem::path file);
+
     // --- reading ---
     /// The value stored under `key`, if any.
     std::optional<std::int32_t> getInt(std::string_view key) const;
@@ -45,6 +53,9 @@ public:
     /// Removes `key`. Returns false only when the file could not be written
     /// (logged as one error); the key is gone from memory either way.
     bool deleteKey(std::string_view key);
+
+    /// Largest preferences file read; a larger one reads as empty.
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
     /// The backing file.
     const std::filesystem::path& path() const { return file_; }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_file.h"
 #include "engine/math/mathf.h"
 
 namespace engine {
@@ -16,6 +17,12 @@ namespace engine {
 // ---- Building ----
 
 void ScriptedInput::at(int frame, const InputEvent& event) {
+    // A file's events are appended and sorted once at the end: inserting
+    // each in place is quadratic for a file written back to front.
+    if (appendOnly_ || entries_.empty() || entries_.back().frame <= frame) {
+        entries_.push_back(Entry{frame, event});
+        return;
+    }
     // Insert after every entry of the same frame so a frame's events keep
     // the order they were added in.
     auto pos = std::upper_bound(entries_.begin(), entries_.end(), frame,
@@ -136,8 +143,11 @@ public:
             fail(fmt::format("field \"{}\" must be an integer", name));
             return 0;
         }
-        const auto v = value->get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        // Above 2^63 only an unsigned read is exact; a signed one would wrap.
+        const bool huge = value->is_number_unsigned() &&
+                          value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+        const auto v = huge ? std::int64_t{0} : value->get<std::int64_t>();
+        if (huge || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
             fail(fmt::format("field \"{}\" is out of range", name));
             return 0;
         }
@@ -157,21 +167,27 @@ public:
     float number(const char* name) {
         const json* value = field(name, false);
         if (value == nullptr) return 0;
-        if (!value->is_number()) {
-            fail(fmt::format("field \"{}\" must be a number", name));
+        const auto f = finite(*value);
+        if (!f) {
+            fail(fmt::format("field \"{}\" must be a number a 32-bit float holds", name));
             return 0;
         }
-        return value->get<float>();
+        return *f;
     }
 
     Vec2 point(const char* name) {
         const json* value = field(name, false);
         if (value == nullptr) return {};
-        if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number()) {
+        std::optional<float> x, y;
+        if (value->is_array() && value->size() == 2) {
+            x = finite((*value)[0]);
+            y = finite((*value)[1]);
+        }
+        if (!x || !y) {
             fail(fmt::format("field \"{}\" must be an array of two numbers", name));
             return {};
         }
-        return {(*value)[0].get<float>(), (*value)[1].get<float>()};
+        return {*x, *y};
     }
 
     Vec2 xy() {
@@ -219,6 +235,13 @@ public:
     }
 
 private:
+    static std::optional<float> finite(const json& value) {
+        if (!value.is_number()) return std::nullopt;
+        const auto f = static_cast<float>(value.get<double>());
+        if (!std::isfinite(f)) return std::nullopt;
+        return f;
+    }
+
     const json* field(const char* name, bool optional) {
         used_.emplace_back(name);
         auto it = object_.find(name);
@@ -241,6 +264,8 @@ std::string readEvent(const json& object, ScriptedInput& script) {
     EventReader in(object, error);
     const int frame = in.integer("frame");
     if (in.ok() && frame < 0) in.fail("field \"frame\" must not be negative");
+    if (in.ok() && frame > ScriptedInput::kMaxFrame)
+        in.fail(fmt::format("field \"frame\" {} is past the last playable frame {}", frame, ScriptedInput::kMaxFrame));
 
     const std::string type(in.string("type"));
     if (!in.ok()) return error;
@@ -248,6 +273,10 @@ std::string readEvent(const json& object, ScriptedInput& script) {
     auto toFrame = [&] {
         const int to = in.integer("to_frame");
         if (in.ok() && to < frame) in.fail(fmt::format("\"to_frame\" {} precedes \"frame\" {}", to, frame));
+        // One line may not expand into millions of moves.
+        if (in.ok() && to - frame > ScriptedInput::kMaxSpan)
+            in.fail(fmt::format("\"to_frame\" {} lies more than {} frames after \"frame\" {}", to,
+                                ScriptedInput::kMaxSpan, frame));
         return to;
     };
     // Each branch reads every field before touching the script, so a refused
@@ -331,9 +360,12 @@ std::optional<ScriptedInput> ScriptedInput::loadJson(const nlohmann::json& root,
         return std::nullopt;
     }
     ScriptedInput script;
+    script.appendOnly_ = true;
     for (std::size_t i = 0; i < events->size(); ++i) {
         const nlohmann::json& event = (*events)[i];
         std::string fault = readEvent(event, script);
+        if (fault.empty() && script.entries_.size() > kMaxEvents)
+            fault = fmt::format("the timeline expands to more than {} events", kMaxEvents);
         if (!fault.empty()) {
             const auto type = event.is_object() ? event.find("type") : event.end();
             if (type != event.end() && type->is_string()) {
@@ -344,23 +376,16 @@ std::optional<ScriptedInput> ScriptedInput::loadJson(const nlohmann::json& root,
             return std::nullopt;
         }
     }
+    // Stable: a frame's events keep the order of the file.
+    std::stable_sort(script.entries_.begin(), script.entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    script.appendOnly_ = false;
     return script;
 }
 
 std::optional<ScriptedInput> ScriptedInput::loadFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = fmt::format("{}: cannot open file", path.string());
-        return std::nullopt;
-    }
-    // The parser's exception stops here; its message gives the fault's position.
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(file);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("{}: {}", path.string(), e.what());
-        return std::nullopt;
-    }
+    if (!readJsonFile(path, json, error)) return std::nullopt;
     auto script = loadJson(json, error);
     if (!script) error = fmt::format("{}: {}", path.string(), error);
     return script;

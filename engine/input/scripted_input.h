@@ -25,7 +25,9 @@
 //   pinch         to_frame, center [x, y], from_spread, to_spread   see pinch()
 //
 // "key" is a key name as keyName() spells it ("W", "LeftArrow", "Alpha1");
-// "button" is 0 left, 1 right, 2 middle; "to_frame" must not precede "frame".
+// "button" is 0 left, 1 right, 2 middle; "to_frame" must not precede "frame"
+// nor lie more than kMaxSpan frames after it; frames go up to kMaxFrame and a
+// file expands to at most kMaxEvents events; numbers must fit a 32-bit float.
 // A file that breaks any rule is refused whole, with an error naming the
 // index of the first bad event.
 //
@@ -85,6 +87,13 @@ public:
     void pinch(int frameBegin, int frameEnd, Vec2 center, float startSpread, float endSpread);
 
     // ---- Loading ----
+    /// Limits of a file: the last frame an event may name (about 46 hours at
+    /// 60 frames a second), the longest drag or pinch (an hour), and the
+    /// events one file may expand to.
+    static constexpr int kMaxFrame = 10'000'000;
+    static constexpr int kMaxSpan = 216'000;
+    static constexpr std::size_t kMaxEvents = 1'000'000;
+
     /// Reads a timeline file in the format above. On failure returns nullopt
     /// and sets `error` to one line naming the file and the fault.
     static std::optional<ScriptedInput> loadFile(const std::filesystem::path& path, std::string& error);
@@ -111,6 +120,7 @@ private:
 
     std::vector<Entry> entries_;  // sorted by frame, stable within a frame
     int lastPolled_ = kNotPolled;  // every frame up to this one was delivered
+    bool appendOnly_ = false;      // while a file loads: append now, sort once at the end
 };
 
 }  // namespace engine

@@ -43,6 +43,14 @@ bool writePng(const std::filesystem::path& path, int width, int height, const st
 
 std::optional<Image> loadImage(const std::filesystem::path& path, std::string& error) {
     int w = 0, h = 0, channels = 0;
+    // The header's size is checked before any pixel is decoded: a small
+    // file may claim a picture of gigabytes.
+    constexpr long long kMaxPixels = 16ll << 20;  // 4096 x 4096
+    if (stbi_info(path.c_str(), &w, &h, &channels) && static_cast<long long>(w) * h > kMaxPixels) {
+        error = fmt::format("could not load image {}: {} x {} pixels is more than {} in all", path.string(), w, h,
+                            kMaxPixels);
+        return std::nullopt;
+    }
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (data == nullptr) {
         const char* reason = stbi_failure_reason();

@@ -11,6 +11,7 @@
 #include "engine/math/rect.h"
 #include "engine/math/vec.h"
 #include "engine/render/texture.h"
+#include "engine/scene/asset_cache.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -114,7 +115,8 @@ class Camera : public Behaviour {
         .field("depth", &Camera::depth)
         .field("cullingMask", &Camera::cullingMask)
         .field("transparencySortMode", &Camera::transparencySortMode)
-        .field("rect", &Camera::rect);
+        .field("rect", &Camera::rect)
+        .field("targetTexture", &Camera::targetTexture);
   }
 };
 

@@ -11,17 +11,190 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <map>
 #include <tuple>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model.h"
+#include "engine/scene/content_path.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 
 namespace {
+
+// ---- Limits ----
+// A model file is outside data: every size it states is checked against
+// these before anything is allocated. Real car models stay far below.
+constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;     // the glTF or glb and each buffer file
+constexpr std::size_t kMaxElements = std::size_t{4} << 20;        // one accessor
+constexpr std::size_t kMaxElementsRead = std::size_t{16} << 20;   // all accessors of a file together
+constexpr std::size_t kMaxImagePixels = std::size_t{16} << 20;    // one image (4096 x 4096)
+constexpr std::size_t kMaxImagePixelsTotal = std::size_t{64} << 20;
+constexpr int kMaxNodeDepth = 64;  // node trees are shallow; objects are built recursively
+
+// ---- Checking the model's indices and sizes ----
+
+template <class V>
+bool inRange(int index, const V& v) {
+  return index >= 0 && static_cast<std::size_t>(index) < v.size();
+}
+
+// Size in bytes of one element of the accessor, 0 when its type is unknown.
+std::size_t elementBytes(const tinygltf::Accessor& a) {
+  const int have = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+  const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+  return have > 0 && size > 0 ? static_cast<std::size_t>(have) * static_cast<std::size_t>(size) : 0;
+}
+
+bool checkAccessor(const tinygltf::Model& m, std::size_t i, std::string& error) {
+  const auto& a = m.accessors[i];
+  const std::size_t bytes = elementBytes(a);
+  if (bytes == 0) {
+    error = fmt::format("accessor {} has an unknown element type", i);
+    return false;
+  }
+  if (a.sparse.isSparse) {
+    error = "sparse accessors are not supported";
+    return false;
+  }
+  if (a.count > kMaxElements) {
+    error = fmt::format("accessor {} has {} elements, more than {}", i, a.count, kMaxElements);
+    return false;
+  }
+  if (a.bufferView < 0) return true;  // all zeros by definition
+  if (!inRange(a.bufferView, m.bufferViews)) {
+    error = fmt::format("accessor {} names buffer view {}, which does not exist", i, a.bufferView);
+    return false;
+  }
+  const auto& view = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
+  const int stride = a.ByteStride(view);
+  if (stride <= 0) {
+    error = fmt::format("accessor {} has an invalid stride", i);
+    return false;
+  }
+  // Every element must lie inside the view (sizes are at most 2^22 and 2^8,
+  // so the products cannot overflow).
+  if (a.count > 0 && (a.byteOffset > view.byteLength ||
+                      (a.count - 1) * static_cast<std::size_t>(stride) + bytes > view.byteLength - a.byteOffset)) {
+    error = fmt::format("accessor {} reaches past the end of its buffer view", i);
+    return false;
+  }
+  return true;
+}
+
+bool checkIndices(const tinygltf::Model& m, std::string& error) {
+  for (std::size_t i = 0; i < m.bufferViews.size(); ++i) {
+    const auto& v = m.bufferViews[i];
+    if (!inRange(v.buffer, m.buffers)) {
+      error = fmt::format("buffer view {} names buffer {}, which does not exist", i, v.buffer);
+      return false;
+    }
+    const std::size_t size = m.buffers[static_cast<std::size_t>(v.buffer)].data.size();
+    if (v.byteOffset > size || v.byteLength > size - v.byteOffset) {
+      error = fmt::format("buffer view {} reaches past the end of its buffer", i);
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < m.accessors.size(); ++i)
+    if (!checkAccessor(m, i, error)) return false;
+  for (std::size_t i = 0; i < m.textures.size(); ++i)
+    if (m.textures[i].source != -1 && !inRange(m.textures[i].source, m.images)) {
+      error = fmt::format("texture {} names image {}, which does not exist", i, m.textures[i].source);
+      return false;
+    }
+  for (std::size_t i = 0; i < m.materials.size(); ++i) {
+    const auto& pbr = m.materials[i].pbrMetallicRoughness;
+    if (pbr.baseColorTexture.index != -1 && !inRange(pbr.baseColorTexture.index, m.textures)) {
+      error = fmt::format("material {} names texture {}, which does not exist", i, pbr.baseColorTexture.index);
+      return false;
+    }
+    if (pbr.baseColorFactor.size() != 4) {
+      error = fmt::format("material {} has a base colour of {} numbers, not 4", i, pbr.baseColorFactor.size());
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < m.meshes.size(); ++i)
+    for (const auto& p : m.meshes[i].primitives) {
+      if (p.material != -1 && !inRange(p.material, m.materials)) {
+        error = fmt::format("mesh {} names material {}, which does not exist", i, p.material);
+        return false;
+      }
+      if (p.indices != -1 && !inRange(p.indices, m.accessors)) {
+        error = fmt::format("mesh {} names index accessor {}, which does not exist", i, p.indices);
+        return false;
+      }
+      for (const auto& [name, accessor] : p.attributes)
+        if (!inRange(accessor, m.accessors)) {
+          error = fmt::format("mesh {} attribute {} names accessor {}, which does not exist", i, name, accessor);
+          return false;
+        }
+    }
+  // Nodes form a forest: each node has at most one parent and no node is its
+  // own ancestor, so building objects from them ends and copies nothing twice.
+  std::vector<int> parent(m.nodes.size(), -1);
+  for (std::size_t i = 0; i < m.nodes.size(); ++i) {
+    const auto& n = m.nodes[i];
+    if (n.mesh != -1 && !inRange(n.mesh, m.meshes)) {
+      error = fmt::format("node {} names mesh {}, which does not exist", i, n.mesh);
+      return false;
+    }
+    for (int c : n.children) {
+      if (!inRange(c, m.nodes)) {
+        error = fmt::format("node {} names child {}, which does not exist", i, c);
+        return false;
+      }
+      if (parent[static_cast<std::size_t>(c)] != -1 || static_cast<std::size_t>(c) == i) {
+        error = fmt::format("node {} appears twice in the node tree", c);
+        return false;
+      }
+      parent[static_cast<std::size_t>(c)] = static_cast<int>(i);
+    }
+  }
+  // With one parent each, a node on a loop is out of reach from every node
+  // without a parent: walk down from those and count.
+  std::vector<std::pair<int, int>> open;  // node, depth
+  for (std::size_t i = 0; i < m.nodes.size(); ++i)
+    if (parent[i] == -1) open.emplace_back(static_cast<int>(i), 1);
+  std::size_t reached = 0;
+  while (!open.empty()) {
+    const auto [n, depth] = open.back();
+    open.pop_back();
+    ++reached;
+    if (depth > kMaxNodeDepth) {
+      error = fmt::format("nodes nested deeper than {} levels", kMaxNodeDepth);
+      return false;
+    }
+    for (int c : m.nodes[static_cast<std::size_t>(n)].children) open.emplace_back(c, depth + 1);
+  }
+  if (reached != m.nodes.size()) {
+    error = "the node tree loops back on itself";
+    return false;
+  }
+  if (m.defaultScene != -1 && !inRange(m.defaultScene, m.scenes)) {
+    error = fmt::format("the default scene {} does not exist", m.defaultScene);
+    return false;
+  }
+  for (std::size_t s = 0; s < m.scenes.size(); ++s) {
+    std::vector<bool> listed(m.nodes.size(), false);
+    for (int r : m.scenes[s].nodes) {
+      if (!inRange(r, m.nodes)) {
+        error = fmt::format("scene {} names node {}, which does not exist", s, r);
+        return false;
+      }
+      if (listed[static_cast<std::size_t>(r)] || parent[static_cast<std::size_t>(r)] != -1) {
+        error = fmt::format("node {} appears twice in the node tree of scene {}", r, s);
+        return false;
+      }
+      listed[static_cast<std::size_t>(r)] = true;
+    }
+  }
+  return true;
+}
 
 // ---- Reading accessors ----
 
@@ -58,38 +231,37 @@ float componentAsFloat(const unsigned char* p, int componentType, bool normalize
   }
 }
 
+// What one file may still read: accessors shared by many primitives would
+// otherwise multiply a small file into a huge mesh.
+struct ReadBudget {
+  std::size_t elementsLeft = kMaxElementsRead;
+  bool take(std::size_t count, std::string& error) {
+    if (count > elementsLeft) {
+      error = fmt::format("the model reads more than {} elements in all", kMaxElementsRead);
+      return false;
+    }
+    elementsLeft -= count;
+    return true;
+  }
+};
+
 // The accessor's elements as floats, `components` per element (extra source
-// components dropped, missing ones 0). False with the reason when it does not
-// fit inside its buffer.
-bool readFloats(const tinygltf::Model& m, int index, int components, std::vector<float>& out, std::string& error) {
-  if (index < 0 || static_cast<std::size_t>(index) >= m.accessors.size()) {
-    error = fmt::format("accessor {} does not exist", index);
-    return false;
-  }
+// components dropped, missing ones 0). The model was checked: the accessor
+// exists and lies inside its buffer.
+bool readFloats(const tinygltf::Model& m, int index, int components, ReadBudget& budget, std::vector<float>& out,
+                std::string& error) {
   const auto& a = m.accessors[static_cast<std::size_t>(index)];
-  if (a.sparse.isSparse) {
-    error = "sparse accessors are not supported";
-    return false;
-  }
+  if (!budget.take(a.count, error)) return false;
   out.assign(a.count * static_cast<std::size_t>(components), 0.0f);
   if (a.bufferView < 0) return true;  // all zeros by definition
   const auto& view = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
   const auto& buffer = m.buffers[static_cast<std::size_t>(view.buffer)];
   const int have = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
   const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-  const int stride = a.ByteStride(view);
-  if (have <= 0 || size <= 0 || stride <= 0) {
-    error = fmt::format("accessor {} has an unknown element type", index);
-    return false;
-  }
-  const std::size_t start = view.byteOffset + a.byteOffset;
-  if (a.count > 0 && start + (a.count - 1) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(have * size) >
-                         buffer.data.size()) {
-    error = fmt::format("accessor {} reaches past the end of its buffer", index);
-    return false;
-  }
+  const auto stride = static_cast<std::size_t>(a.ByteStride(view));
+  const unsigned char* start = buffer.data.data() + view.byteOffset + a.byteOffset;
   for (std::size_t i = 0; i < a.count; ++i) {
-    const unsigned char* e = buffer.data.data() + start + i * static_cast<std::size_t>(stride);
+    const unsigned char* e = start + i * stride;
     for (int c = 0; c < std::min(have, components); ++c)
       out[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] =
           componentAsFloat(e + c * size, a.componentType, a.normalized);
@@ -97,24 +269,73 @@ bool readFloats(const tinygltf::Model& m, int index, int components, std::vector
   return true;
 }
 
-bool readIndices(const tinygltf::Model& m, int index, std::vector<int>& out, std::string& error) {
-  std::vector<float> f;  // exact up to 2^24 vertices, far beyond what a car mesh holds
-  if (!readFloats(m, index, 1, f, error)) return false;
-  out.resize(f.size());
-  for (std::size_t i = 0; i < f.size(); ++i) out[i] = static_cast<int>(f[i]);
+// Indices are whole numbers of one component; read exactly, never through a
+// float (which would round past 2^24), and refused when they do not fit.
+bool readIndices(const tinygltf::Model& m, int index, ReadBudget& budget, std::vector<int>& out, std::string& error) {
+  const auto& a = m.accessors[static_cast<std::size_t>(index)];
+  if (a.type != TINYGLTF_TYPE_SCALAR ||
+      (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+       a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+       a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)) {
+    error = fmt::format("index accessor {} is not a list of unsigned whole numbers", index);
+    return false;
+  }
+  if (!budget.take(a.count, error)) return false;
+  out.assign(a.count, 0);
+  if (a.bufferView < 0) return true;
+  const auto& view = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
+  const auto& buffer = m.buffers[static_cast<std::size_t>(view.buffer)];
+  const auto stride = static_cast<std::size_t>(a.ByteStride(view));
+  const unsigned char* start = buffer.data.data() + view.byteOffset + a.byteOffset;
+  for (std::size_t i = 0; i < a.count; ++i) {
+    const unsigned char* e = start + i * stride;
+    std::uint32_t v = 0;
+    if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+      v = *e;
+    } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+      std::uint16_t s;
+      std::memcpy(&s, e, sizeof s);
+      v = s;
+    } else {
+      std::memcpy(&v, e, sizeof v);
+    }
+    if (v > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+      error = fmt::format("index {} does not fit", v);
+      return false;
+    }
+    out[i] = static_cast<int>(v);
+  }
   return true;
 }
 
 // ---- Images ----
 
+struct ImageBudget {
+  std::size_t pixelsLeft = kMaxImagePixelsTotal;
+  std::string refused;  // tinygltf only warns about an image that fails; the model is refused
+};
+
 bool decodeImage(tinygltf::Image* image, const int, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*) {
+                 const unsigned char* bytes, int size, void* user) {
+  auto* budget = static_cast<ImageBudget*>(user);
   int w = 0, h = 0, comp = 0;
+  // The header's size is checked before a pixel is decoded.
+  if (!stbi_info_from_memory(bytes, size, &w, &h, &comp)) {
+    if (err) *err += fmt::format("image \"{}\" could not be decoded: {}\n", image->name, stbi_failure_reason());
+    return false;
+  }
+  const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  if (pixels > kMaxImagePixels || pixels > budget->pixelsLeft) {
+    budget->refused = fmt::format("image \"{}\" of {} x {} pixels is too large", image->name, w, h);
+    if (err) *err += budget->refused + "\n";
+    return false;
+  }
   unsigned char* data = stbi_load_from_memory(bytes, size, &w, &h, &comp, 4);
   if (!data) {
     if (err) *err += fmt::format("image \"{}\" could not be decoded: {}\n", image->name, stbi_failure_reason());
     return false;
   }
+  budget->pixelsLeft -= pixels;
   image->width = w;
   image->height = h;
   image->component = 4;
@@ -123,6 +344,54 @@ bool decodeImage(tinygltf::Image* image, const int, std::string* err, std::strin
   image->image.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   stbi_image_free(data);
   return true;
+}
+
+// ---- Files a model names ----
+
+// Buffer and image files resolve by the rule of every content name: a plain
+// relative name inside the content folder, no "..", no absolute path, no
+// link out of it. tinygltf asks for "<model folder>/<uri>" (and then
+// "./<uri>", which is refused).
+struct ModelFiles {
+  std::filesystem::path root;   // the content folder
+  std::string modelFolder;      // as tinygltf joins it
+  std::string folderInRoot;     // the model's folder relative to the root
+  bool insideRoot = false;
+  std::string refused;  // the first file refused (tinygltf only warns about images)
+};
+
+std::optional<std::filesystem::path> resolveModelFile(const ModelFiles& files, const std::string& path,
+                                                      std::string& error) {
+  const std::string prefix = files.modelFolder + "/";
+  if (!files.insideRoot || path.compare(0, prefix.size(), prefix) != 0) {
+    error = fmt::format("\"{}\" lies outside the content folder", path);
+    return std::nullopt;
+  }
+  return resolveContentPath(files.root, files.folderInRoot, path.substr(prefix.size()), "", error);
+}
+
+// Says yes to every path so that the refusal and its reason come from
+// readModelFile, and tinygltf does not try its other folders.
+bool modelFileExists(const std::string&, void*) { return true; }
+
+std::string keepPath(const std::string& path, void*) { return path; }
+
+bool readModelFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  std::string error, bytes;
+  auto file = resolveModelFile(*static_cast<ModelFiles*>(user), path, error);
+  if (!file || !readSmallFile(*file, bytes, error, kMaxFileBytes)) {
+    auto& files = *static_cast<ModelFiles*>(user);
+    if (files.refused.empty()) files.refused = error;
+    if (err) *err += error;
+    return false;
+  }
+  out->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err += "a model being read writes no files";
+  return false;
 }
 
 // ---- Handedness (see model.h) ----
@@ -134,15 +403,15 @@ Quat mirror(Quat q) { return {q.x, -q.y, -q.z, q.w}; }
 // buffer, an index list per material); those vertices are read once.
 using SharedVertices = std::map<std::map<std::string, int>, std::pair<int, std::size_t>>;
 
-bool readVertices(const tinygltf::Model& m, const tinygltf::Primitive& p, Mesh& mesh, int& baseOut, std::size_t& nOut,
-                  std::string& error) {
+bool readVertices(const tinygltf::Model& m, const tinygltf::Primitive& p, ReadBudget& budget, Mesh& mesh, int& baseOut,
+                  std::size_t& nOut, std::string& error) {
   auto pos = p.attributes.find("POSITION");
   if (pos == p.attributes.end()) {
     error = "a primitive has no POSITION";
     return false;
   }
   std::vector<float> f;
-  if (!readFloats(m, pos->second, 3, f, error)) return false;
+  if (!readFloats(m, pos->second, 3, budget, f, error)) return false;
   const int base = static_cast<int>(mesh.vertices.size());
   const std::size_t n = f.size() / 3;
   baseOut = base;
@@ -157,7 +426,7 @@ bool readVertices(const tinygltf::Model& m, const tinygltf::Primitive& p, Mesh& 
       if (!dst.empty()) dst.resize(mesh.vertices.size(), fallback);
       return true;
     }
-    if (!readFloats(m, it->second, comps, f, error)) return false;
+    if (!readFloats(m, it->second, comps, budget, f, error)) return false;
     if (f.size() / static_cast<std::size_t>(comps) != n) {
       error = fmt::format("{} has a different count than POSITION", name);
       return false;
@@ -197,8 +466,8 @@ bool readVertices(const tinygltf::Model& m, const tinygltf::Primitive& p, Mesh& 
   return true;
 }
 
-bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mesh& mesh, SharedVertices& shared,
-                   std::string& error) {
+bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, ReadBudget& budget, Mesh& mesh,
+                   SharedVertices& shared, std::string& error) {
   if (p.mode != TINYGLTF_MODE_TRIANGLES) {
     error = "only triangle lists are supported";
     return false;
@@ -208,14 +477,15 @@ bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mesh&
   if (auto it = shared.find(p.attributes); it != shared.end()) {
     std::tie(base, n) = it->second;
   } else {
-    if (!readVertices(m, p, mesh, base, n, error)) return false;
+    if (!readVertices(m, p, budget, mesh, base, n, error)) return false;
     shared[p.attributes] = {base, n};
   }
 
   std::vector<int> indices;
   if (p.indices >= 0) {
-    if (!readIndices(m, p.indices, indices, error)) return false;
+    if (!readIndices(m, p.indices, budget, indices, error)) return false;
   } else {
+    if (!budget.take(n, error)) return false;
     indices.resize(n);
     for (std::size_t i = 0; i < n; ++i) indices[i] = static_cast<int>(i);
   }
@@ -255,13 +525,14 @@ std::shared_ptr<Material> readMaterial(const tinygltf::Model& m, const tinygltf:
     mat->enableKeyword("_EMISSION");
   }
   if (src.alphaMode == "BLEND") mat->setRenderQueue(RenderQueue::Transparent);
-  const int texIndex = pbr.baseColorTexture.index;
-  if (texIndex >= 0 && static_cast<std::size_t>(texIndex) < m.textures.size()) {
+  const int texIndex = pbr.baseColorTexture.index;  // checked: -1 or a texture
+  if (texIndex >= 0) {
     const int source = m.textures[static_cast<std::size_t>(texIndex)].source;
-    if (source >= 0 && static_cast<std::size_t>(source) < m.images.size()) {
+    if (source >= 0) {
       auto& cached = textureCache[static_cast<std::size_t>(source)];
       const auto& img = m.images[static_cast<std::size_t>(source)];
-      if (!cached && img.width > 0 && img.component == 4 && img.bits == 8) {
+      if (!cached && img.width > 0 && img.component == 4 && img.bits == 8 &&
+          img.image.size() == static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4) {
         cached = std::make_shared<Texture>();
         cached->setPixels(img.width, img.height, img.image);
         cached->name = img.name.empty() ? img.uri : img.name;
@@ -313,24 +584,66 @@ std::shared_ptr<Material> ModelData::findMaterial(std::string_view name) const {
   return nullptr;
 }
 
-std::shared_ptr<ModelData> loadModelData(const std::filesystem::path& path, std::string& error) {
+std::shared_ptr<ModelData> loadModelData(const std::filesystem::path& path, std::string& error,
+                                         const std::filesystem::path& contentRoot) {
+  std::error_code ec;
+  const auto file = std::filesystem::absolute(path, ec);
+  std::string bytes;
+  if (ec || !readSmallFile(file, bytes, error, kMaxFileBytes)) {
+    if (ec) error = fmt::format("{}: cannot be read", path.string());
+    return nullptr;
+  }
+  ModelFiles files;
+  files.modelFolder = file.parent_path().string();
+  files.root = std::filesystem::weakly_canonical(contentRoot.empty() ? file.parent_path() : contentRoot, ec);
+  if (!ec) {
+    const auto folder = std::filesystem::weakly_canonical(file.parent_path(), ec).lexically_relative(files.root);
+    files.insideRoot = !ec && !folder.empty() && *folder.begin() != "..";
+    files.folderInRoot = folder.string();
+  }
+
   tinygltf::TinyGLTF loader;
-  loader.SetImageLoader(&decodeImage, nullptr);
+  ImageBudget images;
+  loader.SetImageLoader(&decodeImage, &images);
+  loader.SetFsCallbacks(tinygltf::FsCallbacks{&modelFileExists, &keepPath, &readModelFile, &refuseWrite, &files});
   tinygltf::Model m;
   std::string err, warn;
   const bool binary = path.extension() == ".glb";
-  const bool ok = binary ? loader.LoadBinaryFromFile(&m, &err, &warn, path.string())
-                         : loader.LoadASCIIFromFile(&m, &err, &warn, path.string());
+  bool ok = false;
+  try {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    ok = binary ? loader.LoadBinaryFromMemory(&m, &err, &warn, data, static_cast<unsigned int>(bytes.size()),
+                                              files.modelFolder)
+                : loader.LoadASCIIFromString(&m, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                             files.modelFolder);
+  } catch (const std::exception& e) {
+    err = e.what();
+    ok = false;
+  }
+  if (ok && !files.refused.empty()) {
+    err = files.refused;
+    ok = false;
+  }
+  if (ok && !images.refused.empty()) {
+    err = images.refused;
+    ok = false;
+  }
+  if (ok && !checkIndices(m, err)) ok = false;
   if (!ok) {
-    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+    for (char& c : err)
+      if (c == '\n') c = ' ';
+    while (!err.empty() && err.back() == ' ') err.pop_back();
     error = fmt::format("{}: {}", path.string(), err.empty() ? "not a glTF file" : err);
     return nullptr;
   }
+  for (char& c : warn)
+    if (c == '\n') c = ' ';
   if (!warn.empty()) Log::warningf("{}: {}", path.filename().string(), warn);
 
   auto out = std::make_shared<ModelData>();
   std::vector<std::shared_ptr<Texture>> textureCache(m.images.size());
   for (const auto& mat : m.materials) out->materials.push_back(readMaterial(m, mat, textureCache));
+  ReadBudget budget;
 
   for (std::size_t i = 0; i < m.meshes.size(); ++i) {
     const auto& src = m.meshes[i];
@@ -340,7 +653,7 @@ std::shared_ptr<ModelData> loadModelData(const std::filesystem::path& path, std:
     SharedVertices shared;
     for (const auto& prim : src.primitives) {
       std::string why;
-      if (!readPrimitive(m, prim, *mesh, shared, why)) {
+      if (!readPrimitive(m, prim, budget, *mesh, shared, why)) {
         error = fmt::format("{}: mesh \"{}\": {}", path.string(), mesh->name, why);
         return nullptr;
       }
@@ -356,15 +669,13 @@ std::shared_ptr<ModelData> loadModelData(const std::filesystem::path& path, std:
     ModelNode node;
     node.name = src.name.empty() ? fmt::format("node{}", i) : src.name;
     readNodeTransform(src, node);
-    if (src.mesh >= 0 && static_cast<std::size_t>(src.mesh) < m.meshes.size()) node.mesh = src.mesh;
-    for (int c : src.children)
-      if (c >= 0 && static_cast<std::size_t>(c) < m.nodes.size()) node.children.push_back(c);
+    node.mesh = src.mesh;          // checked: -1 or a mesh
+    node.children = src.children;  // checked: a forest of existing nodes
     out->nodes.push_back(std::move(node));
   }
   const int sceneIndex = m.defaultScene >= 0 ? m.defaultScene : 0;
   if (static_cast<std::size_t>(sceneIndex) < m.scenes.size()) {
-    for (int r : m.scenes[static_cast<std::size_t>(sceneIndex)].nodes)
-      if (r >= 0 && static_cast<std::size_t>(r) < m.nodes.size()) out->roots.push_back(r);
+    out->roots = m.scenes[static_cast<std::size_t>(sceneIndex)].nodes;
   } else {
     // No scene: every node that is nobody's child is a root.
     std::vector<bool> isChild(m.nodes.size(), false);
@@ -502,9 +813,6 @@ bool saveGltf(const std::filesystem::path& path, const std::vector<GltfMesh>& me
 // ---- Scene objects ----
 
 namespace {
-// A broken file may list a node under itself; glTF trees are shallow, so a
-// depth limit ends any cycle.
-constexpr int kMaxNodeDepth = 64;
 
 SceneObject& buildNode(Scene& scene, const ModelData& model, int index, Node* parent, int depth) {
   const ModelNode& src = model.nodes[static_cast<std::size_t>(index)];
@@ -519,7 +827,7 @@ SceneObject& buildNode(Scene& scene, const ModelData& model, int index, Node* pa
       mats.push_back(mi >= 0 ? model.materials[static_cast<std::size_t>(mi)] : std::make_shared<Material>());
     o.addComponent<MeshRenderer>()->setSharedMaterials(std::move(mats));
   }
-  if (depth < kMaxNodeDepth)
+  if (depth < kMaxNodeDepth)  // loading refused deeper trees; this guards data built in code
     for (int c : src.children) buildNode(scene, model, c, &o.node(), depth + 1);
   return o;
 }

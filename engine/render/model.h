@@ -48,9 +48,12 @@ struct ModelData {
 };
 
 /// Reads a .gltf (with embedded or side-by-side buffers and images) or .glb.
-/// Base-colour textures are decoded; other maps are ignored. Null with the
-/// reason in `error` on failure.
-std::shared_ptr<ModelData> loadModelData(const std::filesystem::path& path, std::string& error);
+/// Base-colour textures are decoded; other maps are ignored. Buffer and image
+/// files resolve as content names inside `contentRoot` (empty: the model's
+/// own folder). Every index and size of the file is checked before anything
+/// is built; null with the reason in `error` on failure.
+std::shared_ptr<ModelData> loadModelData(const std::filesystem::path& path, std::string& error,
+                                         const std::filesystem::path& contentRoot = {});
 
 /// Builds scene objects for a model's tree under `parent` (null: a root):
 /// one object per node with its name and local transform, MeshFilter and

@@ -151,11 +151,12 @@ bool readMaterialFile(AssetCache& cache, const nlohmann::json& j, Material& m, s
                   });
   if (!ok) return false;
   if (j.contains("renderQueue")) {
-    if (!j["renderQueue"].is_number_integer()) {
-      error = "\"renderQueue\" must be a whole number";
+    int queue = 0;
+    if (!FieldCodec<int>::read(j["renderQueue"], queue, ctx)) {
+      error = "\"renderQueue\" must be a whole number in range";
       return false;
     }
-    m.setRenderQueue(j["renderQueue"].get<int>());
+    m.setRenderQueue(queue);
   }
   if (j.contains("keywords")) {
     if (!j["keywords"].is_array()) {
@@ -174,6 +175,10 @@ bool readMaterialFile(AssetCache& cache, const nlohmann::json& j, Material& m, s
 }
 
 std::shared_ptr<CubeMap> readCubeFile(AssetCache& cache, const nlohmann::json& j, std::string& error) {
+  if (!j.is_object()) {
+    error = "a cube map file must be a JSON object";
+    return nullptr;
+  }
   LoadContext ctx;
   ctx.assets = &cache;
   if (j.contains("faces")) {
@@ -252,10 +257,31 @@ void registerRenderAssets() {
     return c;
   });
 
+  // A render texture is a small JSON file, {"width": W, "height": H}: the
+  // cameras that draw into it and the raw images that show it name the same
+  // file, so they share one image.
+  AssetCache::setLoader<RenderTexture>([](AssetCache& cache, const std::string& name, std::string& error) {
+    auto path = resolveContentPath(cache.contentRoot(), "", name, "", error);
+    if (!path) return std::shared_ptr<RenderTexture>();
+    nlohmann::json j;
+    if (!readJsonFile(*path, j, error)) return std::shared_ptr<RenderTexture>();
+    const auto size = [&](const char* key) {
+      return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<long long>() : -1;
+    };
+    const long long w = size("width"), h = size("height");
+    if (!j.is_object() || j.size() != 2 || w < 1 || w > 4096 || h < 1 || h > 4096) {
+      error = fmt::format("{}: a render texture is {{\"width\": 1..4096, \"height\": 1..4096}}", name);
+      return std::shared_ptr<RenderTexture>();
+    }
+    auto t = std::make_shared<RenderTexture>(static_cast<int>(w), static_cast<int>(h));
+    t->name = name;
+    return t;
+  });
+
   AssetCache::setLoader<ModelData>([](AssetCache& cache, const std::string& name, std::string& error) {
     auto path = resolveContentPath(cache.contentRoot(), "", name, "", error);
     if (!path) return std::shared_ptr<ModelData>();
-    return loadModelData(*path, error);
+    return loadModelData(*path, error, cache.contentRoot());
   });
 
   AssetCache::setLoader<Mesh>([](AssetCache& cache, const std::string& name, std::string& error) {

@@ -212,7 +212,7 @@ void Renderer::Impl::serveCaptures(const std::vector<const Camera*>& cameras, Re
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     std::string error;
     if (!writePng(req.file, target.width, target.height, pixels, error))
-      Log::warningf("screen capture {} not written: {}", req.file.string(), error);
+      Log::errorf("screen capture {} not written: {}", req.file.string(), error);
     else
       Log::infof("screen capture written: {} ({}x{})", req.file.string(), target.width, target.height);
   }

@@ -263,7 +263,7 @@ void UiRenderer::emitImage(const UIImage& image, const Mat4& m, const Rect& rect
 
 void UiRenderer::emitRawImage(const RawImage& image, const Mat4& m, const Rect& r, const std::uint8_t* rgba,
                               const Clip& clip) {
-  GpuTexture* tex = resources_.texture(image.texture);
+  GpuTexture* tex = image.renderTexture ? resources_.texture(image.renderTexture) : resources_.texture(image.texture);
   use(tex ? tex->id() : white_, false, clip);
   const Rect& uv = image.uvRect;
   quad(m, r.xMin(), r.yMin(), r.xMax(), r.yMax(), uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax(), rgba);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <exception>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -39,7 +40,15 @@ class AssetCache {
       error = "no loader for this kind of asset";
       return nullptr;
     }
-    auto asset = lit->second(*this, name, error);
+    std::shared_ptr<void> asset;
+    // A loader that lets a library exception through refuses the asset, not
+    // the program.
+    try {
+      asset = lit->second(*this, name, error);
+    } catch (const std::exception& e) {
+      error = name + ": " + e.what();
+      asset = nullptr;
+    }
     if (asset) cache_[key] = asset;
     return std::static_pointer_cast<T>(asset);
   }
@@ -54,6 +63,10 @@ class AssetCache {
     cache_[std::make_pair(std::type_index(typeid(T)), name)] = std::move(asset);
   }
   void clear() { cache_.clear(); }
+  /// Drops every kind of asset cached under `name`, so the next load reads it anew.
+  void forget(const std::string& name) {
+    std::erase_if(cache_, [&](const auto& entry) { return entry.first.second == name; });
+  }
 
  private:
   using AnyLoader = std::function<std::shared_ptr<void>(AssetCache&, const std::string&, std::string&)>;

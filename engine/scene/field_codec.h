@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -94,11 +95,24 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
   static nlohmann::json write(const I& v) { return v; }
 };
 
+namespace detail {
+/// `j` as an F when it is a number that F holds as a finite value (1e39 is
+/// no 32-bit float: it would read as infinity).
+template <class F>
+std::optional<F> finiteNumber(const nlohmann::json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const F v = static_cast<F>(j.get<double>());
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+}  // namespace detail
+
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> : PlainCodec<F> {
   static bool read(const nlohmann::json& j, F& v, LoadContext& ctx) {
-    if (!j.is_number()) return ctx.fail("expected a number");
-    v = j.get<F>();
+    const auto f = detail::finiteNumber<F>(j);
+    if (!f) return ctx.fail(j.is_number() ? "number out of range" : "expected a number");
+    v = *f;
     return true;
   }
   static Value get(const F& v) { return static_cast<float>(v); }
@@ -135,8 +149,9 @@ bool readFloats(const nlohmann::json& j, float* out, LoadContext& ctx, std::size
                              : "expected an array of " + std::to_string(min) + " to " +
                                    std::to_string(N) + " numbers");
   for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return ctx.fail("expected only numbers in the array");
-    out[i] = j[i].get<float>();
+    const auto f = finiteNumber<float>(j[i]);
+    if (!f) return ctx.fail(j[i].is_number() ? "number out of range in the array" : "expected only numbers in the array");
+    out[i] = *f;
   }
   return true;
 }

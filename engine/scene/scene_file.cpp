@@ -1,30 +1,12 @@
 #include "engine/scene/scene_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <fmt/format.h>
 
 #include "engine/core/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/content_path.h"
 
 namespace engine {
-
-bool readJsonFile(const std::filesystem::path& path, nlohmann::json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = path.string() + ": malformed JSON: " + e.what();
-    return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -53,11 +35,13 @@ bool readComponent(const nlohmann::json& j, SceneObject& o, LoadContext& ctx) {
   return true;
 }
 
-bool readObject(const nlohmann::json& j, Scene& scene, const std::string& parentPath, LoadContext& ctx,
+bool readObject(const nlohmann::json& j, Scene& scene, const std::string& parentPath, int depth, LoadContext& ctx,
                 BuiltTree& out, SceneObject*& built) {
   ctx.component.clear();
   ctx.field.clear();
   if (!j.is_object()) return ctx.fail("an object must be a JSON object");
+  if (depth > kMaxObjectDepth)
+    return ctx.fail(fmt::format("objects nested deeper than {} levels", kMaxObjectDepth));
   std::string name = "Object";
   if (auto it = j.find("name"); it != j.end()) {
     if (!it->is_string()) {
@@ -120,7 +104,7 @@ bool readObject(const nlohmann::json& j, Scene& scene, const std::string& parent
   if (children)
     for (const auto& c : *children) {
       SceneObject* child = nullptr;
-      if (!readObject(c, scene, path, ctx, out, child)) return false;
+      if (!readObject(c, scene, path, depth + 1, ctx, out, child)) return false;
       child->node().setParent(&o.node(), false);
     }
   return true;
@@ -130,15 +114,21 @@ bool readObject(const nlohmann::json& j, Scene& scene, const std::string& parent
 
 bool buildObjects(const nlohmann::json& objects, Scene& scene, LoadContext& ctx, BuiltTree& out) {
   if (!objects.is_array()) return ctx.fail("\"objects\" must be an array");
-  for (const auto& j : objects) {
-    SceneObject* root = nullptr;
-    if (!readObject(j, scene, "", ctx, out, root)) return false;
-    out.roots.push_back(root);
+  // A field reader or setter that lets a library exception through still
+  // refuses the file instead of ending the program.
+  try {
+    for (const auto& j : objects) {
+      SceneObject* root = nullptr;
+      if (!readObject(j, scene, "", 1, ctx, out, root)) return false;
+      out.roots.push_back(root);
+    }
+    ctx.objectPath.clear();
+    ctx.component.clear();
+    ctx.field.clear();
+    return ctx.resolveReferences();
+  } catch (const std::exception& e) {
+    return ctx.fail(fmt::format("unreadable value: {}", e.what()));
   }
-  ctx.objectPath.clear();
-  ctx.component.clear();
-  ctx.field.clear();
-  return ctx.resolveReferences();
 }
 
 namespace {

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_file.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/scene/asset_cache.h"
@@ -39,8 +40,9 @@ struct BuiltTree {
 /// On failure returns false with the error in `ctx`.
 bool buildObjects(const nlohmann::json& objects, Scene& scene, LoadContext& ctx, BuiltTree& out);
 
-/// Reads and parses a JSON file; false with a one-line error.
-bool readJsonFile(const std::filesystem::path& path, nlohmann::json& out, std::string& error);
+/// Deepest nesting of objects (a root is depth 1) that a scene or template
+/// file may have; no real scene comes near it.
+inline constexpr int kMaxObjectDepth = 64;
 
 /// A template file of the content folder, for copies placed at run time.
 /// Written in scene files as the template's content name (templates/NAME.json).

@@ -154,14 +154,20 @@ class UIImage : public Graphic {
   float fillAmount_ = 1;
 };
 
-/// A texture shown through a UV rectangle (digit strips scroll it).
+/// A texture shown through a UV rectangle (digit strips scroll it), or what
+/// a camera drew into a render texture (map and mirror views).
 class RawImage : public Graphic {
  public:
   std::shared_ptr<Texture> texture;
+  std::shared_ptr<RenderTexture> renderTexture;  ///< shown instead of `texture` when set
   Rect uvRect{0, 0, 1, 1};  ///< x, y, width, height in UV units; may run past 1 on repeating textures
 
   static void describe(Describer<RawImage>& d) {
-    d.name("RawImage").inherits<Graphic>().field("texture", &RawImage::texture).field("uvRect", &RawImage::uvRect);
+    d.name("RawImage")
+        .inherits<Graphic>()
+        .field("texture", &RawImage::texture)
+        .field("renderTexture", &RawImage::renderTexture)
+        .field("uvRect", &RawImage::uvRect);
   }
 };
 

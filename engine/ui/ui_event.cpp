@@ -9,10 +9,15 @@ bool FieldCodec<BoundArgument>::read(const nlohmann::json& j, BoundArgument& v, 
     v.value = std::monostate{};
   else if (j.is_boolean())
     v.value = j.get<bool>();
-  else if (j.is_number_integer())
-    v.value = j.get<int>();
-  else if (j.is_number())
-    v.value = j.get<float>();
+  else if (j.is_number_integer()) {
+    int i = 0;
+    if (!FieldCodec<int>::read(j, i, ctx)) return false;
+    v.value = i;
+  } else if (j.is_number()) {
+    float f = 0;
+    if (!FieldCodec<float>::read(j, f, ctx)) return false;
+    v.value = f;
+  }
   else if (j.is_string())
     v.value = j.get<std::string>();
   else

@@ -105,12 +105,41 @@ TEST(AppOptions, RefusesBadFlagsValuesAndMixes) {
       {{"--screenshot", "a.png"}, "this run has none"},  // a window run has no last frame
       {{"--no-graphics", "--screenshot", "a.png"}, "cannot go with --no-graphics"},
       {{"--input", "t.json"}, "add --headless"},
+      {{"--scene", ""}, "--scene needs a name"},
+      {{"--frames", "10000001"}, "at most 10000000"},
+      {{"--frames", "99999999999"}, "--frames needs a whole number"},
+      {{"--width", "16385"}, "--width needs a whole number of at least 1 and at most 16384"},
+      {{"--height", "-5"}, "--height needs a whole number of at least 1"},
+      {{"--size-factor", "9"}, "at most 8"},
+      {{"--headless", "--width", "4096", "--size-factor", "5", "--screenshot", "a.png"}, "larger than 16384"},
+      // A frame that is not a number is a typing mistake, not a folder "x:".
+      {{"--headless", "--screenshot", "x:out.png"}, "needs a whole number before the colon"},
+      {{"--headless", "--screenshot", "1x:out.png"}, "needs a whole number before the colon"},
+      // A picture path that names a folder would have the folder replaced.
+      {{"--headless", "--screenshot", "5:pics/"}, "names a folder"},
+      {{"--headless", "--screenshot", CARSHOW_TEST_DATA_DIR}, "names a folder"},
+      {{"--soak", "0"}, "--soak needs a whole number of at least 1"},
+      {{"--soak", "60", "--headless", "--screenshot", "a.png"}, "cannot go with --screenshot or --input"},
+      {{"--soak", "60", "--input", "t.json"}, "cannot go with --screenshot or --input"},
+      {{"--seed", "-1"}, "--seed needs a whole number of at least 0"},
+      {{"--allow-error", ""}, "--allow-error needs a name"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(parse(c.args, error)) << c.errorHas;
     EXPECT_NE(error.find(c.errorHas), std::string::npos) << "got: " << error;
   }
+}
+
+TEST(AppOptions, ASoakRunsWithoutDrawing) {
+  std::string error;
+  auto o = parse({"--soak", "90", "--seed", "7", "--allow-error", "no audio", "--allow-error", "x"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->soakSeconds, 90);
+  EXPECT_EQ(o->seed, 7);
+  EXPECT_TRUE(o->headless);
+  EXPECT_TRUE(o->noGraphics);
+  EXPECT_EQ(o->allowedErrors, (std::vector<std::string>{"no audio", "x"}));
 }
 
 TEST(AppOptions, WindowRunsTakeNumberedScreenshotsAndStopAfterGivenFrames) {
@@ -125,11 +154,14 @@ TEST(AppOptions, WindowRunsTakeNumberedScreenshotsAndStopAfterGivenFrames) {
   ASSERT_TRUE(o) << error;
 }
 
-TEST(AppOptions, FileNamesMayContainColonsThatAreNotFrames) {
+TEST(AppOptions, FileNamesMayContainColonsAfterTheFrame) {
   std::vector<Shot> shots;
   std::string error;
-  ASSERT_TRUE(parseShots("C:pics/a.png,7:dir:b.png", 40, shots, error)) << error;
-  const std::vector<Shot> expected = {{40, "C:pics/a.png"}, {7, "dir:b.png"}};
+  ASSERT_TRUE(parseShots("7:dir:b.png,a.png", 40, shots, error)) << error;
+  const std::vector<Shot> expected = {{7, "dir:b.png"}, {40, "a.png"}};
+  EXPECT_EQ(shots, expected);
+  // Before the first colon stands a frame, or the item is refused.
+  EXPECT_FALSE(parseShots("C:pics/a.png", 40, shots, error));
   EXPECT_EQ(shots, expected);
 }
 

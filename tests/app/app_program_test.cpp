@@ -69,3 +69,48 @@ TEST(AppProgram, WithoutADisplayItRunsTheTourAndSaysWhereThePicturesAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// The garage's confirmed car, kept by one run of the program and read back by
+// the next: the second run pages on from what it shows and confirms again.
+TEST(AppProgram, TheConfirmedCarSurvivesARestart) {
+  const auto dir = std::filesystem::temp_directory_path() / ("carshow_program_prefs_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto timeline = [&](const std::string& name, int rightArrows) {
+    // 1280 x 720: the SELECT CAR button's middle; arrow keys page the cars.
+    std::string events;
+    for (int i = 0; i < rightArrows; ++i)
+      events += "{\"frame\": " + std::to_string(5 + 4 * i) + ", \"type\": \"keyTap\", \"key\": \"RightArrow\"},";
+    events += "{\"frame\": 30, \"type\": \"click\", \"x\": 467, \"y\": 61}";
+    const auto path = dir / name;
+    FILE* f = std::fopen(path.string().c_str(), "w");
+    std::fputs(("{\"events\": [" + events + "]}").c_str(), f);
+    std::fclose(f);
+    return path.string();
+  };
+  const auto storedCar = [&]() -> std::string {
+    FILE* f = std::fopen((dir / "preferences.json").string().c_str(), "r");
+    if (f == nullptr) return "no preferences file";
+    std::string text;
+    std::array<char, 256> buf{};
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), f) != nullptr) text += buf.data();
+    std::fclose(f);
+    return text;
+  };
+  const std::string env = "CARSHOW_CONFIG_DIR='" + dir.string() + "'";
+  const std::string garage = "--no-graphics --scene garage --frames 40 --width 1280 --height 720 --input ";
+
+  Result first = run(garage + "'" + timeline("first.json", 2) + "'", env);
+  ASSERT_EQ(first.code, 0) << first.output;
+  EXPECT_NE(storedCar().find("\"CarSelected\": 2"), std::string::npos) << storedCar();
+
+  // Shown on opening: the stored car 2; one page on wraps round to car 0 of 3.
+  Result second = run(garage + "'" + timeline("second.json", 1) + "'", env);
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_NE(storedCar().find("\"CarSelected\": 0"), std::string::npos) << storedCar();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

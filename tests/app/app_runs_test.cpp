@@ -16,6 +16,7 @@
 #include "app/runs.h"
 #include "app/session.h"
 #include "app/shot_queue.h"
+#include "app/soak.h"
 #include "app/tour.h"
 #include "engine/core/log.h"
 #include "engine/platform/gl_context.h"
@@ -66,10 +67,12 @@ TEST(AppSession, OpenFailsWithAReason) {
     std::string scene;
     const char* logHas;
   };
+  const std::string missingDir = (kTestContent / "missing").string();
   const Case cases[] = {
       {kTestContent.string(), "no_such_scene", "no scene \"no_such_scene\" in the registry"},
       {kTestContent.string(), "no_such_scene", "(it has: plain, spare)"},
       {(kTestContent / "missing").string(), "", "no scene registry"},
+      {missingDir, "", missingDir.c_str()},  // names the folder it looked in
   };
   for (const Case& c : cases) {
     engine::LogCapture log;
@@ -81,6 +84,32 @@ TEST(AppSession, OpenFailsWithAReason) {
   Session s;
   EXPECT_TRUE(s.open(kTestContent.string(), ""));
   EXPECT_EQ(s.sceneName(), "plain") << "the first of the registry";
+}
+
+TEST(AppSoak, PlaysEverySceneOfTheRegistryAndReportsMemoryThreeTimes) {
+  registerAllTypes();
+  SoakRun soak;
+  soak.content = kTestContent.string();
+  soak.gameSeconds = 30;
+  ::testing::internal::CaptureStdout();
+  const int code = runSoak(soak);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("2 scene(s), 1800 frames"), std::string::npos) << out;
+  for (const char* when : {"after the warm-up (3 s)", "at the middle (15 s)", "at the end (30 s)"})
+    EXPECT_NE(out.find(std::string("resident memory ") + when), std::string::npos) << when << "\n" << out;
+  EXPECT_NE(out.find("0 unexpected error line(s)"), std::string::npos) << out;
+  EXPECT_NE(out.find("soak: passed"), std::string::npos) << out;
+}
+
+TEST(AppSoak, ASceneThatDoesNotOpenFailsTheSoak) {
+  registerAllTypes();
+  SoakRun soak;
+  soak.content = kTestContent.string();
+  soak.scene = "no_such_scene";
+  soak.gameSeconds = 1;
+  engine::LogCapture log;
+  EXPECT_EQ(runSoak(soak), 1);
 }
 
 TEST(AppHeadless, RunWithoutDrawingPlaysTheTimelineAndLogsTheScene) {

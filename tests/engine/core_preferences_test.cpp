@@ -8,6 +8,10 @@
 
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -75,8 +79,11 @@ TEST_F(PreferencesTest, WriteCreatesFoldersAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(PreferencesTest, CorruptFileWarnsOnceAndIsKeptUntilAWrite) {
-    const char* corrupt[] = {"{\"CarSelected\": 3", "[1, 2, 3]", "42", "", "\"text\"", "{\"a\":1} trailing"};
-    for (const char* text : corrupt) {
+    // A number no 64-bit float holds and a deep nest once took the program down.
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::string corrupt[] = {"{\"CarSelected\": 3", "[1, 2, 3]", "42", "", "\"text\"", "{\"a\":1} trailing",
+                                   "{\"CarSelected\": 1e400}", "{\"a\": " + deep + "}"};
+    for (const std::string& text : corrupt) {
         SCOPED_TRACE(text);
         log.clear();
         writeFile(file, text);
@@ -93,6 +100,33 @@ TEST_F(PreferencesTest, CorruptFileWarnsOnceAndIsKeptUntilAWrite) {
         EXPECT_EQ(nlohmann::json::parse(readFile(file)), nlohmann::json({{"CarSelected", 1}}));
         EXPECT_EQ(log.lines().size(), 1u);
     }
+}
+
+TEST_F(PreferencesTest, AWriteRemovesTemporaryFilesThatInterruptedWritesLeft) {
+    // What a write killed between creating and renaming its file leaves.
+    const fs::path stale[] = {dir / ".preferences.json.tmp-a1B2c3", dir / ".preferences.json.tmp-ZZZZZZ"};
+    for (const auto& f : stale) writeFile(f, "{\"CarSelected\": 9");
+    // Not the store's: other names, another store's file, a folder, a link.
+    writeFile(dir / "notes.txt", "keep");
+    writeFile(dir / ".other.json.tmp-abcdef", "keep");
+    writeFile(dir / ".preferences.json.tmp-toolong1", "keep");
+    fs::create_directory(dir / ".preferences.json.tmp-folder");
+    fs::create_symlink(dir / "notes.txt", dir / ".preferences.json.tmp-linkto");
+    // Another process in the middle of its write holds a lock on its file.
+    writeFile(dir / ".preferences.json.tmp-live01", "");
+    const int live = ::open((dir / ".preferences.json.tmp-live01").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    PreferencesStore store(file);
+    ASSERT_TRUE(store.setInt("CarSelected", 2));
+    ::close(live);
+    EXPECT_EQ(folderEntries(dir.path()),
+              (std::vector<std::string>{".other.json.tmp-abcdef", ".preferences.json.tmp-folder",
+                                        ".preferences.json.tmp-linkto", ".preferences.json.tmp-live01",
+                                        ".preferences.json.tmp-toolong1", "notes.txt", "preferences.json"}));
+    EXPECT_EQ(readFile(dir / "notes.txt"), "keep");
+    EXPECT_EQ(PreferencesStore(file).getInt("CarSelected"), 2);
 }
 
 TEST_F(PreferencesTest, DeleteRewritesACorruptFileEvenWithoutTheKey) {
@@ -183,6 +217,21 @@ TEST(PreferencesDefaultPath, OverrideIsWhereTheStoreWrites) {
     ASSERT_TRUE(store.setInt("CarSelected", 2));
     EXPECT_TRUE(fs::exists(dir / "preferences.json"));
     EXPECT_EQ(store.path(), dir / "preferences.json");
+}
+
+TEST_F(PreferencesTest, TheProgramsStoreFollowsItsPath) {
+    PreferencesStore::setGlobalPath(file);
+    EXPECT_EQ(&PreferencesStore::global(), &PreferencesStore::global());
+    EXPECT_TRUE(PreferencesStore::global().setInt("CarSelected", 2));
+    EXPECT_EQ(PreferencesStore(file).getInt("CarSelected"), 2);
+
+    const fs::path other = dir / "other" / "preferences.json";
+    PreferencesStore::setGlobalPath(other);
+    EXPECT_EQ(PreferencesStore::global().path(), other);
+    EXPECT_FALSE(PreferencesStore::global().hasKey("CarSelected")) << "nothing carried over from the old file";
+    PreferencesStore::setGlobalPath(file);
+    EXPECT_EQ(PreferencesStore::global().getInt("CarSelected"), 2);
+    PreferencesStore::setGlobalPath(PreferencesStore::defaultPath());
 }
 
 }  // namespace

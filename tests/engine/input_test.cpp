@@ -680,12 +680,75 @@ TEST(InputJson, BadTimelinesAreRefusedWithTheEventIndex) {
         {"pinch missing spread", R"({"events": [{"frame": 1, "type": "pinch", "to_frame": 4,
                                                 "center": [0, 0], "from_spread": 10}]})",
          "event 0 (\"pinch\"): missing field \"to_spread\""},
+        // Limits: no overflow at the top of the int range, no line that
+        // expands into millions of events, no infinite positions.
+        {"frame at int max", R"({"events": [{"frame": 2147483647, "type": "keyTap", "key": "W"}]})",
+         "past the last playable frame"},
+        {"frame past int", R"({"events": [{"frame": 2147483648, "type": "keyTap", "key": "W"}]})",
+         "\"frame\" is out of range"},
+        {"frame that wraps as signed", R"({"events": [{"frame": 18446744073709551615, "type": "keyTap", "key": "W"}]})",
+         "\"frame\" is out of range"},
+        {"drag of two billion frames", R"({"events": [{"frame": 0, "type": "drag", "to_frame": 2000000000,
+                                                      "from": [0, 0], "to": [1, 1]}]})",
+         "more than 216000 frames after"},
+        {"pinch of two billion frames", R"({"events": [{"frame": 0, "type": "pinch", "to_frame": 2000000000,
+                                                       "center": [0, 0], "from_spread": 1, "to_spread": 2}]})",
+         "more than 216000 frames after"},
+        {"x beyond float", R"({"events": [{"frame": 1, "type": "mouseMove", "x": 1e39, "y": 4}]})",
+         "\"x\" must be a number"},
+        {"notches beyond float", R"({"events": [{"frame": 1, "type": "scroll", "notches": -1e39}]})",
+         "\"notches\" must be a number"},
+        {"point beyond float", R"({"events": [{"frame": 1, "type": "drag", "to_frame": 3,
+                                              "from": [0, 1e300], "to": [1, 1]}]})",
+         "\"from\" must be an array of two numbers"},
     };
     for (const Case& c : cases) {
         std::string error;
         const auto script = ScriptedInput::loadJson(nlohmann::json::parse(c.json), error);
         EXPECT_FALSE(script.has_value()) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": got \"" << error << "\"";
+    }
+}
+
+TEST(InputJson, AFolderIsRefusedAsATimeline) {
+    std::string error;
+    EXPECT_FALSE(ScriptedInput::loadFile(std::filesystem::temp_directory_path(), error).has_value());
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST(InputJson, ATimelineMayNotExpandPastItsEventLimit) {
+    // Each drag of the longest span adds about that many moves: enough of
+    // them pass the limit, and the file is refused whole.
+    nlohmann::json events = nlohmann::json::array();
+    const std::size_t drags = ScriptedInput::kMaxEvents / ScriptedInput::kMaxSpan + 2;
+    for (std::size_t i = 0; i < drags; ++i)
+        events.push_back({{"frame", 0}, {"type", "drag"}, {"to_frame", ScriptedInput::kMaxSpan},
+                          {"from", {0, 0}}, {"to", {1, 1}}});
+    std::string error;
+    EXPECT_FALSE(ScriptedInput::loadJson({{"events", events}}, error).has_value());
+    EXPECT_NE(error.find("more than 1000000 events"), std::string::npos) << error;
+}
+
+TEST(InputJson, EventsWrittenBackToFrontPlayInFrameOrder) {
+    // Loading appends and sorts once; a frame's events keep the file's order.
+    std::string error;
+    const auto script = ScriptedInput::loadJson(nlohmann::json::parse(R"({"events": [
+        {"frame": 9, "type": "keyDown", "key": "A"},
+        {"frame": 3, "type": "keyDown", "key": "B"},
+        {"frame": 9, "type": "keyUp", "key": "A"},
+        {"frame": 3, "type": "keyUp", "key": "B"}]})"), error);
+    ASSERT_TRUE(script) << error;
+    auto played = *script;
+    std::vector<InputEvent> out;
+    played.poll(20, out);
+    ASSERT_EQ(out.size(), 4u);
+    const std::pair<InputEvent::Kind, Key> expected[] = {{InputEvent::Kind::KeyDown, Key::B},
+                                                         {InputEvent::Kind::KeyUp, Key::B},
+                                                         {InputEvent::Kind::KeyDown, Key::A},
+                                                         {InputEvent::Kind::KeyUp, Key::A}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(out[i].kind, expected[i].first) << i;
+        EXPECT_EQ(out[i].key, expected[i].second) << i;
     }
 }
 
@@ -703,11 +766,16 @@ TEST(InputJson, FileFaultsNameTheFile) {
         {"bad_event.json", R"({"events": [{"frame": 1, "type": "keyDown", "key": "Q"},
                                           {"frame": 1, "type": "keyDown", "key": "Shift"}]})",
          "event 1"},
+        {"huge_number.json", R"({"events": [{"frame": 1, "type": "scroll", "notches": 1e400}]})",
+         "number out of range"},
+        {"deep.json", nullptr, "nested deeper"},  // written below
     };
     for (const Case& c : cases) {
         const auto path = dir / c.file;
         std::filesystem::remove(path);
         if (c.content != nullptr) std::ofstream(path) << c.content;
+        if (std::string(c.file) == "deep.json")
+            std::ofstream(path) << "{\"events\": " << std::string(100000, '[') << std::string(100000, ']') << "}";
         std::string error;
         EXPECT_FALSE(ScriptedInput::loadFile(path, error).has_value()) << c.file;
         EXPECT_NE(error.find(c.file), std::string::npos) << error;

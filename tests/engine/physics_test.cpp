@@ -55,6 +55,8 @@ struct ShapeCase {
   float nearFace;  // distance from the object's centre to the face the ray meets
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
 class PhysicsRaycastShapes : public PhysicsFixture, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(PhysicsRaycastShapes, HitsTheShapeAtItsSurface) {
@@ -230,11 +232,11 @@ struct RescaleCase {
   // each scale of kRescaleSteps in turn.
   std::array<float, 6> distances;
 };
-void PrintTo(const RescaleCase& c, std::ostream* os) { *os << c.name; }
-
 // Grows, shrinks, stretches unevenly, mirrors and flattens in turn.
 const std::array<Vec3, 6> kRescaleSteps = {
     Vec3{1, 1, 1}, Vec3{2, 2, 2}, Vec3{1, 1, 0.5f}, Vec3{4, 4, 1}, Vec3{1, 1, -2}, Vec3{1, 1, 0}};
+
+void PrintTo(const RescaleCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsRescale : public PhysicsFixture, public ::testing::WithParamInterface<RescaleCase> {};
 
@@ -489,6 +491,8 @@ struct ReleaseCase {
   std::function<void(SceneObject&)> prepare;  // before the first steps
   std::function<void(SceneObject&)> release;
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsRelease : public PhysicsFixture, public ::testing::WithParamInterface<ReleaseCase> {};
 

@@ -328,6 +328,8 @@ struct MeshCase {
   Vec3 extents;
 };
 
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderMeshShapes : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(RenderMeshShapes, FrontFacesWindClockwiseAlongTheirNormals) {

@@ -149,6 +149,8 @@ struct FogCase {
   float density;
 };
 
+void PrintTo(const FogCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderFog : public RenderFixture, public ::testing::WithParamInterface<FogCase> {};
 
 TEST_P(RenderFog, DistantObjectsTakeTheFogColour) {
@@ -182,6 +184,8 @@ struct SunCase {
   Vec3 euler;  // the sun's node; it shines along its forward
   bool lit;
 };
+
+void PrintTo(const SunCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderSun : public RenderFixture, public ::testing::WithParamInterface<SunCase> {};
 
@@ -252,6 +256,8 @@ struct EnvironmentCase {
   bool sharp, blurred;
   int r, g;  // what the shiny ball's middle roughly shows
 };
+
+void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderEnvironment : public RenderFixture, public ::testing::WithParamInterface<EnvironmentCase> {};
 
@@ -364,6 +370,11 @@ struct SortCase {
   bool smallOnTop;
 };
 
+std::string nameOf(const SortCase& c) {
+  return c.mode == TransparencySortMode::Perspective ? "Perspective" : "Orthographic";
+}
+void PrintTo(const SortCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class RenderTransparencySort : public RenderFixture, public ::testing::WithParamInterface<SortCase> {};
 
 TEST_P(RenderTransparencySort, ModeDecidesBetweenDistanceAndViewDepth) {
@@ -385,7 +396,8 @@ TEST_P(RenderTransparencySort, ModeDecidesBetweenDistanceAndViewDepth) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RenderTransparencySort,
                          ::testing::Values(SortCase{TransparencySortMode::Perspective, true},
-                                           SortCase{TransparencySortMode::Orthographic, false}));
+                                           SortCase{TransparencySortMode::Orthographic, false}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(RenderFixture, OnlyVisibleRenderersOnSeenLayersAreDrawn) {
   Camera& cam = camera();

@@ -8,6 +8,7 @@
 #include "engine/platform/image_io.h"
 #include "engine/render/screen_capture.h"
 #include "render_test_support.h"
+#include "tests/test_names.h"
 
 namespace rendertest {
 namespace {
@@ -132,6 +133,9 @@ struct TransparencyCase {
   int minSum, maxSum;
 };
 
+std::string nameOf(const TransparencyCase& c) { return "Transparency" + testnames::number(c.transparency); }
+void PrintTo(const TransparencyCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class RenderFade : public RenderFixture, public ::testing::WithParamInterface<TransparencyCase> {};
 
 TEST_P(RenderFade, TransparencyScalesHowMuchOfTheObjectShows) {
@@ -148,7 +152,8 @@ TEST_P(RenderFade, TransparencyScalesHowMuchOfTheObjectShows) {
 
 INSTANTIATE_TEST_SUITE_P(Values, RenderFade,
                          ::testing::Values(TransparencyCase{0.0f, 0, 6}, TransparencyCase{0.5f, 300, 450},
-                                           TransparencyCase{1.0f, 700, 765}));
+                                           TransparencyCase{1.0f, 700, 765}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(RenderFixture, TransparentObjectsBlendBackToFront) {
   camera();
@@ -194,7 +199,8 @@ TEST_P(RenderCaptureSize, ScreenshotIsTheScreenTimesTheFactor) {
   std::filesystem::remove(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, RenderCaptureSize, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Factors, RenderCaptureSize, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Factor" + std::to_string(info.param); });
 
 TEST_F(RenderFixture, ScreenshotThatCannotBeWrittenIsReportedNotClaimed) {
   camera();

@@ -6,6 +6,7 @@
 
 #include "engine/renderer/shader_library.h"
 #include "render_test_support.h"
+#include "tests/test_names.h"
 
 namespace rendertest {
 namespace {
@@ -27,6 +28,16 @@ struct PropertyCase {
   render::ProgramKind program;
   const char* property;
 };
+
+std::string nameOf(const PropertyCase& c) {
+  const char* program = c.program == render::ProgramKind::CarPaint ? "CarPaint"
+                        : c.program == render::ProgramKind::Fade   ? "Fade"
+                        : c.program == render::ProgramKind::Sky    ? "Sky"
+                        : c.program == render::ProgramKind::Unlit  ? "Unlit"
+                                                                   : "Standard";
+  return program + testnames::identifier(c.property);
+}
+void PrintTo(const PropertyCase& c, std::ostream* os) { *os << nameOf(c); }
 
 class RenderShaderProperties : public RenderFixture, public ::testing::WithParamInterface<PropertyCase> {};
 
@@ -50,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{render::ProgramKind::Fade, "_Transparency"},
                       PropertyCase{render::ProgramKind::Sky, "_AtmosphereThickness"},
                       PropertyCase{render::ProgramKind::Standard, "_Color"},
-                      PropertyCase{render::ProgramKind::Unlit, "_Color"}));
+                      PropertyCase{render::ProgramKind::Unlit, "_Color"}),
+    [](const auto& info) { return nameOf(info.param); });
 
 }  // namespace
 }  // namespace rendertest

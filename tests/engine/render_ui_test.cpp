@@ -2,6 +2,7 @@
 // texts, filled images, masks and canvas-group alpha.
 
 #include "render_test_support.h"
+#include "tests/test_names.h"
 
 namespace rendertest {
 namespace {
@@ -15,6 +16,9 @@ struct StripCase {
   float uvY;
   bool lowerHalfGreen;  // else red
 };
+
+std::string nameOf(const StripCase& c) { return "Offset" + testnames::number(c.uvY); }
+void PrintTo(const StripCase& c, std::ostream* os) { *os << nameOf(c); }
 
 class RenderRawImageStrip : public RenderFixture, public ::testing::WithParamInterface<StripCase> {};
 
@@ -42,7 +46,8 @@ TEST_P(RenderRawImageStrip, UvOffsetScrollsARepeatingStrip) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, RenderRawImageStrip,
                          ::testing::Values(StripCase{0.0f, true}, StripCase{0.5f, false}, StripCase{1.0f, true},
-                                           StripCase{-0.5f, false}));
+                                           StripCase{-0.5f, false}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 // ---- Texts ----
 
@@ -50,6 +55,14 @@ struct TextCase {
   const char* text;
   bool inks;
 };
+
+std::string nameOf(const TextCase& c) {
+  const std::string text = c.text;
+  if (text.empty()) return "Empty";
+  if (text.find_first_not_of(' ') == std::string::npos) return "Blanks";
+  return "Text_" + testnames::identifier(text);
+}
+void PrintTo(const TextCase& c, std::ostream* os) { *os << nameOf(c); }
 
 class RenderCanvasText : public RenderFixture, public ::testing::WithParamInterface<TextCase> {};
 
@@ -88,7 +101,8 @@ TEST_P(RenderCanvasText, GlyphsInkTheirPlaceAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, RenderCanvasText,
                          ::testing::Values(TextCase{"HI", true}, TextCase{"0", true}, TextCase{"", false},
-                                           TextCase{"   ", false}));
+                                           TextCase{"   ", false}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 // ---- Filled images ----
 
@@ -99,6 +113,8 @@ struct FillCase {
   float amount;
   std::array<int, 2> filled, empty;  // a pixel inside the drawn share, one outside
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderImageFill : public RenderFixture, public ::testing::WithParamInterface<FillCase> {};
 
@@ -147,6 +163,9 @@ struct GroupCase {
   int minRed, maxRed;
 };
 
+std::string nameOf(const GroupCase& c) { return "Alpha" + testnames::number(c.alpha); }
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class RenderCanvasGroup : public RenderFixture, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(RenderCanvasGroup, GroupAlphaFadesEverythingBelowIt) {
@@ -161,7 +180,8 @@ TEST_P(RenderCanvasGroup, GroupAlphaFadesEverythingBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(Alphas, RenderCanvasGroup,
                          ::testing::Values(GroupCase{0.0f, 0, 0}, GroupCase{0.5f, 120, 136},
-                                           GroupCase{1.0f, 255, 255}));
+                                           GroupCase{1.0f, 255, 255}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(RenderFixture, CanvasLaysOutForTheDrawableSizeFromTheFirstFrame) {
   Screen::setSize(1920, 1080);  // stale: the context is kSize square

@@ -6,6 +6,7 @@
 #include "engine/scene/content_path.h"
 #include "engine/scene/scene_file.h"
 #include "scene_test_support.h"
+#include "tests/test_names.h"
 
 using namespace engine;
 using enginetest::Recorder;
@@ -70,6 +71,16 @@ void PrintTo(const BadFile& b, std::ostream* os) { *os << b.what; }
 
 class SceneFileFaults : public SceneFiles, public ::testing::WithParamInterface<BadFile> {};
 
+// Files too deep for a recursive reader: a JSON nest far past any real file,
+// and an object tree one level past the limit.
+const std::string kDeepJson = R"({"objects": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+std::string objectChain(int depth) {
+  std::string s = R"({"name": "L"})";
+  for (int i = 1; i < depth; ++i) s = R"({"name": "L", "children": [)" + s + "]}";
+  return R"({"objects": [)" + s + "]}";
+}
+const std::string kDeepTree = objectChain(kMaxObjectDepth + 1);
+
 TEST_P(SceneFileFaults, RefusedWholeWithOneErrorAndCurrentSceneKept) {
   ASSERT_TRUE(h.loadScene("small"));
   const auto file = std::filesystem::temp_directory_path() / ("carshow_bad_scene_" + std::to_string(::getpid()) + ".json");
@@ -118,13 +129,47 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown component type"},
         BadFile{"template outside content",
                 R"({"objects": [{"name": "A", "components": [{"component": "Spawner", "prefab": "../scenes/small"}]}]})",
-                "not a plain content name"}),
+                "not a plain content name"},
+        // Numbers: beyond the 64-bit float range, or beyond a 32-bit float
+        // (read as infinity), or an integer field far out of range.
+        BadFile{"number beyond double", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+                "number out of range"},
+        BadFile{"position beyond float", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+                "field \"position\": number out of range"},
+        BadFile{"field beyond float",
+                R"({"objects": [{"name": "A", "components": [{"component": "Quiet", "speed": -3.5e38}]}]})",
+                "field \"speed\": number out of range"},
+        BadFile{"integer beyond 64 bits",
+                R"({"objects": [{"name": "A", "components": [{"component": "Recorder", "value": 99999999999999999999}]}]})",
+                "field \"value\":"},
+        BadFile{"layer beyond int", R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})",
+                "number out of range"},
+        BadFile{"not an object", R"([1, 2, 3])", "a scene file must be a JSON object"},
+        BadFile{"deep JSON", kDeepJson.c_str(), "nested deeper than 256 levels"},
+        BadFile{"deep object tree", kDeepTree.c_str(), "objects nested deeper than 64 levels"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& c : n)
         if (c == ' ') c = '_';
       return n;
     });
+
+TEST_F(SceneFiles, ATreeAtTheDepthLimitLoads) {
+  const auto file = std::filesystem::temp_directory_path() / ("carshow_deep_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << objectChain(kMaxObjectDepth);
+  EXPECT_TRUE(h.loadFile(file)) << h.log().lines().back().text;
+  EXPECT_EQ(h.scene().objectCount(), static_cast<std::size_t>(kMaxObjectDepth));
+  std::filesystem::remove(file);
+}
+
+TEST_F(SceneFiles, AFolderOrAMissingFileIsRefusedWithOneError) {
+  for (const auto& path : {std::filesystem::temp_directory_path(), kContent / "scenes" / "absent.json"}) {
+    h.log().clear();
+    EXPECT_FALSE(h.loadFile(path));
+    EXPECT_EQ(h.log().count(LogLevel::Error), 1) << path;
+    EXPECT_TRUE(h.log().contains(path.string())) << path;
+  }
+}
 
 TEST_F(SceneFiles, RefusedFileRunsNoLifecycle) {
   enginetest::journal().take();
@@ -198,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Names, ContentPaths,
                                            PathCase{"sub/../small", false}, PathCase{"", false},
                                            PathCase{"sm\\all", false}, PathCase{"missing", false},
                                            PathCase{"small\n", false}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                           const std::string n = testnames::identifier(info.param.name);
+                           return n.empty() ? std::string("Empty") : n;
+                         });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "ui_test_support.h"
+#include "tests/test_names.h"
 
 using namespace engine;
 using uitest::UiFixture;
@@ -24,6 +25,11 @@ struct ScalerCase {
   float factor;
   Vec2 canvasSize;
 };
+
+std::string nameOf(const ScalerCase& c) {
+  return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.reference.x == 0 ? "_NoReference" : "");
+}
+void PrintTo(const ScalerCase& c, std::ostream* os) { *os << nameOf(c); }
 
 class UiScaler : public ::testing::TestWithParam<ScalerCase> {};
 
@@ -45,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(UiScreens, UiScaler,
                                            ScalerCase{960, 720, {1920, 1080}, 0.5f, {1920, 1440}},
                                            // Portrait: the height in canvas units grows, the width stays.
                                            ScalerCase{1080, 2400, {1920, 1080}, 0.5625f, {1920, 4266.6667f}},
-                                           ScalerCase{800, 600, {0, 0}, 1.0f, {800, 600}}));
+                                           ScalerCase{800, 600, {0, 0}, 1.0f, {800, 600}}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 // One layout, checked on two screens: 1920 x 1080 (factor 1, canvas
 // 1920 x 1080) and 960 x 720 (factor 0.5, canvas 1920 x 1440).
@@ -56,6 +63,8 @@ struct LayoutCase {
   Rect wide;    // expected canvas rect on 1920 x 1080
   Rect tall;    // expected canvas rect on 960 x 720
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class UiLayout : public ::testing::TestWithParam<LayoutCase> {};
 

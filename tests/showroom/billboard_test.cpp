@@ -18,6 +18,7 @@
 #include "showroom/event_center.h"
 #include "showroom/scene_services.h"
 #include "showroom/showroom_types.h"
+#include "tests/test_names.h"
 
 using namespace engine;
 using EventCenter::BillBoardEvent;
@@ -205,6 +206,11 @@ struct PinCase {
   Vec2 expected;  // anchored position in canvas units
 };
 
+std::string nameOf(const PinCase& c) {
+  return std::to_string(c.width) + "x" + std::to_string(c.height) + "_Depth" + testnames::number(c.depth);
+}
+void PrintTo(const PinCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class CalloutPinning : public Callouts, public ::testing::WithParamInterface<PinCase> {};
 
 TEST_P(CalloutPinning, SitsOnTheTargetsScreenPointInCanvasUnits) {
@@ -227,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(ScreenWidths, CalloutPinning,
                          ::testing::Values(PinCase{960, 540, {480, 270}, 10, {960, 540}},
                                            PinCase{1920, 1080, {480, 270}, 10, {480, 270}},
                                            PinCase{1280, 720, {100, 700}, 25, {150, 1050}},
-                                           PinCase{1080, 2400, {540, 2000}, 4, {960, 3555.5557f}}));
+                                           PinCase{1080, 2400, {540, 2000}, 4, {960, 3555.5557f}}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(Callouts, TargetBehindTheCameraIsPlacedWithNegativeDepth) {
   build({{"Billboard_Trunk", {3, 2, -10}}}, 960, 540);

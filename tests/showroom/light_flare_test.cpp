@@ -227,7 +227,8 @@ TEST_P(LightShowOff, FlashesThenLeavesAndEndsWhenTheLastFlareIsOut) {
   for (LensFlare* f : flares) EXPECT_FLOAT_EQ(f->brightness, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FlareCounts, LightShowOff, ::testing::Values(1, 4, 6));
+INSTANTIATE_TEST_SUITE_P(FlareCounts, LightShowOff, ::testing::Values(1, 4, 6),
+                         [](const auto& info) { return "Flares" + std::to_string(info.param); });
 
 TEST_F(LightShow, BrightnessFollowsTheCameraDistanceByTheFixedStep) {
   addCamera(30);

@@ -40,6 +40,8 @@ const LayoutCase kLayouts[] = {
      {{{-2, 1, 0}, {2, 1, 0}, {-2, 1, 0}, {2, 1, 0}}}},
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class RectLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RectLayout, VerticesFollowTheAlignmentsAndTopologyIsFixed) {
@@ -84,6 +86,8 @@ struct GrowCase {
   Align lengthAlign;
   int firstMoved, movedCount;
 };
+
+void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.name; }
 
 class RectGrowth : public ::testing::TestWithParam<GrowCase> {};
 

@@ -1,0 +1,105 @@
+#include "engine/core/json_file.h"
+
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace {
+// Deepest nesting of `text`, counted outside strings, stopping once past
+// `limit`. The parser itself copes with any depth; what comes after it does not.
+bool nestedDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+}  // namespace
+
+bool parseJsonText(std::string_view text, nlohmann::json& out, std::string& error) {
+  if (nestedDeeperThan(text, kMaxJsonDepth)) {
+    error = fmt::format("nested deeper than {} levels", kMaxJsonDepth);
+    return false;
+  }
+  try {
+    out = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::out_of_range& e) {
+    // 1e400 and the like: no 64-bit float holds them.
+    error = oneLine(fmt::format("number out of range: {}", e.what()));
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    error = oneLine(fmt::format("malformed JSON: {}", e.what()));
+    return false;
+  }
+  return true;
+}
+
+bool readSmallFile(const std::filesystem::path& path, std::string& out, std::string& error, std::uintmax_t maxBytes) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = fmt::format("{}: cannot open: no such file", path.string());
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = fmt::format("{}: cannot open: not a regular file", path.string());
+    return false;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = fmt::format("{}: cannot be read", path.string());
+    return false;
+  }
+  if (size > maxBytes) {
+    error = fmt::format("{}: {} bytes, more than the {} a file of this kind may have", path.string(), size, maxBytes);
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = fmt::format("{}: cannot be read", path.string());
+    return false;
+  }
+  out.assign(static_cast<std::size_t>(size), '\0');
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size) || in.bad()) {
+    error = fmt::format("{}: cannot be read", path.string());
+    return false;
+  }
+  return true;
+}
+
+bool readJsonFile(const std::filesystem::path& path, nlohmann::json& out, std::string& error, std::uintmax_t maxBytes) {
+  std::string text;
+  if (!readSmallFile(path, text, error, maxBytes)) return false;
+  if (!parseJsonText(text, out, error)) {
+    error = fmt::format("{}: {}", path.string(), error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

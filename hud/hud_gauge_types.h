@@ -1,0 +1,4 @@
+#pragma once
+// Scene-file registration of the HUD's gauges, rolling digits and value bindings.
+
+void registerHudGaugeTypes();
