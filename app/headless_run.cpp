@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "app/runs.h"
@@ -11,6 +13,8 @@
 #include "engine/renderer/renderer.h"
 
 namespace app {
+
+std::string framesText(int frames) { return fmt::format("{} frame{}", frames, frames == 1 ? "" : "s"); }
 
 HeadlessRun headlessRunFrom(const Options& o) {
   HeadlessRun r;
@@ -70,8 +74,8 @@ int runHeadless(HeadlessRun run) {
       break;
     }
   }
-  engine::Log::infof("ran {} frames ({:.2f} s of game time) of scene \"{}\"", rt.time().frameCount, rt.time().time,
-                     rt.scene().name());
+  engine::Log::infof("ran {} ({:.2f} s of game time) of scene \"{}\"", framesText(rt.time().frameCount),
+                     rt.time().time, rt.scene().name());
   if (renderer) {
     renderer->logStats();
   } else {

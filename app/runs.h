@@ -24,6 +24,9 @@ struct HeadlessRun {
   std::optional<engine::ScriptedInput> input;  ///< a timeline built in code
 };
 
+/// "1 frame", "3 frames".
+std::string framesText(int frames);
+
 /// The headless run the flags ask for.
 HeadlessRun headlessRunFrom(const Options& options);
 

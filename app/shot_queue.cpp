@@ -33,7 +33,7 @@ bool ShotQueue::report() const {
       engine::Log::errorf("screenshot {} not taken: the run ended before frame {}", s.file, s.frame);
       ok = false;
     } else if (std::filesystem::exists(s.file, ec)) {
-      engine::Log::infof("screenshot of frame {} written: {}", s.frame, s.file);
+      // The renderer's "screen capture written" line already names it.
     } else {
       engine::Log::errorf("screenshot of frame {} failed: {} was not written", s.frame, s.file);
       ok = false;

@@ -21,10 +21,7 @@ namespace {
 
 // Tells the input translation and the engine the window's current sizes.
 void syncSurface(engine::GlContext& context, engine::SdlInput& input) {
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(context.window(), &w, &h);
-  input.setSurfaceSize(w, h, context.width(), context.height());
+  input.setSurfaceSize(context.windowWidth(), context.windowHeight(), context.width(), context.height());
   engine::Screen::setSize(context.width(), context.height());
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(context.window()), &dpi, nullptr, nullptr) == 0 && dpi > 0)
@@ -82,8 +79,9 @@ int runWindow(const Options& o) {
     const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(context->window()), &mode) == 0;
     fallbackFps = known && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   }
-  engine::Log::infof("window {}x{} pixels on {}, vsync {}", context->width(), context->height(),
-                     context->rendererName(), vsync ? "on" : (o.vsync ? "refused by the driver" : "off"));
+  const char* driver = SDL_GetCurrentVideoDriver();
+  engine::Log::infof("window {}x{} pixels ({}) on {}, vsync {}", context->width(), context->height(),
+                     driver != nullptr ? driver : "no video driver", context->rendererName(), vsync ? "on" : (o.vsync ? "refused by the driver" : "off"));
   engine::AudioOutput audio;
   engine::SdlInput input;
   syncSurface(*context, input);
@@ -110,11 +108,11 @@ int runWindow(const Options& o) {
       if (e.type == SDL_QUIT) {
         closed = true;
       } else if (e.type == SDL_WINDOWEVENT) {
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSurface(*context, input);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost();
       } else if (engine::isFullscreenToggle(e)) {
         fullscreen = !fullscreen;
         context->setFullscreen(fullscreen);
+        engine::Log::infof("fullscreen {} requested", fullscreen ? "on" : "off");
         swallowKeyUp = e.key.keysym.sym;  // the scene never saw it go down
       } else if (e.type == SDL_KEYUP && e.key.keysym.sym == swallowKeyUp) {
         swallowKeyUp = SDLK_UNKNOWN;
@@ -124,6 +122,12 @@ int runWindow(const Options& o) {
     }
     if (closed) break;
     if (input.takeResetRequest()) rt.input().reset();
+    // Asked every frame, not only on size events: a fullscreen request that
+    // nobody grants sends none, and the layout must match what is on screen.
+    if (context->refreshSize()) {
+      syncSurface(*context, input);
+      engine::Log::infof("window now {}x{} pixels", context->width(), context->height());
+    }
 
     // The first frame has no previous one to measure against.
     const float delta = first ? 1.0f / 60.0f : std::chrono::duration<float>(frameStart - previous).count();
@@ -140,7 +144,7 @@ int runWindow(const Options& o) {
     // of spinning until something happens to it.
     if ((SDL_GetWindowFlags(context->window()) & SDL_WINDOW_MINIMIZED) != 0) SDL_WaitEventTimeout(nullptr, 100);
   }
-  engine::Log::infof("ran {} frames of scene \"{}\"", rt.time().frameCount, rt.scene().name());
+  engine::Log::infof("ran {} of scene \"{}\"", framesText(rt.time().frameCount), rt.scene().name());
   return shots.report() ? 0 : 1;
 }
 

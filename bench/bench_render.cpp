@@ -1,12 +1,15 @@
 // Whole frames at 1280 x 720 offscreen: 500 lit meshes under a sky with a
-// sun, point lights and fog, and a full HUD-like canvas over them. Reports
-// frames per second and the draw calls of one frame.
+// sun, point lights and fog, and a full HUD-like canvas over them; and the
+// shipped showroom scene at rest. Reports frames per second and the draw
+// calls of one frame. On Mesa's software rasterizer, LP_NUM_THREADS sets its
+// threads (e.g. LP_NUM_THREADS=4, as a phone-class budget).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "alloc_counter.h"
+#include "app/register_types.h"
 #include "engine/gl/gl_common.h"
 #include "engine/platform/gl_context.h"
 #include "engine/render/camera.h"
@@ -97,7 +100,10 @@ void buildCanvas(Harness& h) {
   }
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+/// Draws `warmUp` frames of whatever `build` puts in the scene, then times
+/// frames to the end of their rasterising.
+template <class Build>
+void timeFrames(benchmark::State& state, int warmUp, Build&& build) {
   std::string error;
   auto context = GlContext::createOffscreen(kWidth, kHeight, error);
   if (!context) {
@@ -113,9 +119,11 @@ void BM_RenderFrame(benchmark::State& state) {
   {
     Harness h;
     h.runtime().addSubsystem(*renderer);
-    buildScene(h, static_cast<int>(state.range(0)));
-    if (state.range(1) != 0) buildCanvas(h);
-    h.step(3);  // uploads and font baking out of the way
+    if (!build(h)) {
+      h.runtime().removeSubsystem(*renderer);
+      return;
+    }
+    h.step(warmUp);  // uploads and font baking out of the way
     glFinish();
     const auto allocsBefore = bench::allocationCount();
     for (auto _ : state) {
@@ -135,6 +143,14 @@ void BM_RenderFrame(benchmark::State& state) {
   RenderSettings::reset();
   renderer.reset();
 }
+
+void BM_RenderFrame(benchmark::State& state) {
+  timeFrames(state, 3, [&](Harness& h) {
+    buildScene(h, static_cast<int>(state.range(0)));
+    if (state.range(1) != 0) buildCanvas(h);
+    return true;
+  });
+}
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"meshes", "canvas"})
     ->Args({500, 1})
@@ -142,6 +158,18 @@ BENCHMARK(BM_RenderFrame)
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+/// The showroom as it opens, settled (its intro tweens done): the car, the
+/// lit and reflecting floor, the rings and the buttons.
+void BM_RenderShowroom(benchmark::State& state) {
+  timeFrames(state, 120, [&](Harness& h) {
+    app::registerAllTypes();
+    if (h.loadScene("showroom")) return true;
+    state.SkipWithError("the showroom scene does not load");
+    return false;
+  });
+}
+BENCHMARK(BM_RenderShowroom)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,11 +2,13 @@
 # Sets up, builds and runs every test.
 #   scripts/test.sh             optimised build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   JOBS=N scripts/test.sh      build and test with N parallel jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+case "$jobs" in '' | *[!0-9]* | 0) echo "test.sh: JOBS must be a whole number above 0, not \"$jobs\"" >&2; exit 2 ;; esac
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARSHOW_SANITIZE=ON >/dev/null

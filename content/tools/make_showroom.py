@@ -58,14 +58,17 @@ START_COLOR = PALETTE[0][1]
 STAYS = ("Chassis", "Engine_", "Interior_Seat", "Interior_Dash", "Interior_Steering", "Exhaust_",
          "Light_", "Brake_", "FL", "FR", "RL", "RR")
 
-# Callout targets: (name, parent part, local offset).
+# Callout targets: (name, parent part, local offset). Each label stands above
+# and to the right of its target, so targets close together on screen are
+# set apart in height: the wheel's sits low on the hub, clear of the
+# headlight's label just above it.
 CALLOUTS = [
     ("Billboard_Engine", "Engine_Intake", (0.0, 0.12, 0.0)),
-    ("Billboard_Front_Light", "Light_HeadL", (0.0, 0.05, 0.05)),
-    ("Billboard_Wheel", "FL", (0.0, 0.2, 0.0)),
+    ("Billboard_Front_Light", "Light_HeadL", (0.0, -0.08, 0.05)),
+    ("Billboard_Wheel", "FL", (0.0, -0.16, 0.0)),
     ("Billboard_Brake_Disc", "Brake_RL", (0.0, 0.38, 0.0)),
     ("Billboard_Seats", "Interior_SeatR", (0.0, 0.3, 0.0)),
-    ("Billboard_Exhaust", "Exhaust_R", (0.0, 0.0, -0.1)),
+    ("Billboard_Exhaust", "Exhaust_R", (0.0, 0.0, -0.4)),
 ]
 
 HOLO = [0.35, 0.85, 1.0]
@@ -300,7 +303,7 @@ def flank_panels():
         arc("Rear Wheel Arc", 1.3, 0.34, 0.5, 0.014, 240, 48, material="materials/holo_soft.json"),
     ], labels=[
         label("Wheel Title", wheel_x - 1.25, 1.84, "FORGED 20\" WHEELS", 0.15, "LowerLeft"),
-        label("Wheel Detail", wheel_x - 1.25, 1.74, "Michelin Pilot Sport 4S  255/35 R20", 0.075, "UpperLeft"),
+        label("Wheel Detail", wheel_x - 1.25, 1.74, "Ardena Strada RS  255/35 R20", 0.075, "UpperLeft"),
         label("Length", 0.0, 0.07, "LENGTH  4 400 mm", 0.085, "LowerCenter"),
         label("Power Label", 0.5, 1.95, "POWER  620 hp", 0.08, "MiddleRight"),
         label("Torque Label", 0.5, 1.78, "TORQUE  720 Nm", 0.08, "MiddleRight"),

@@ -37,6 +37,8 @@ struct BodyEntry;
 /// The world's record of one registered collider.
 struct ColliderSlot {
   Collider* collider = nullptr;
+  const Node* node = nullptr;   // the collider's node (a component never changes objects)
+  Collider::Kind kind = Collider::Kind::Box;
   RigidBody* owner = nullptr;   // the rigid body it moves with, if any
   BodyEntry* body = nullptr;    // that body's record
   bool inCompound = false;      // part of the body's compound (else it stands alone)

@@ -27,9 +27,12 @@ void Collider::OnDisable() {
 }
 
 RigidBody* Collider::attachedRigidBody() const {
+  // A type-table check, not a dynamic_cast: the world asks this whenever a
+  // collider moves.
+  const TypeInfo& body = typeOf<RigidBody>();
   for (const Node* n = &node(); n; n = n->parent())
     for (const auto& c : n->object().components())
-      if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+      if (c->type().isA(body) && c->isActiveAndEnabled()) return static_cast<RigidBody*>(c.get());
   return nullptr;
 }
 
@@ -42,16 +45,12 @@ Bounds Collider::localBoxToWorld(Vec3 center, Vec3 halfSize) const {
 
 Bounds BoxCollider::bounds() const { return localBoxToWorld(center, size * 0.5f); }
 
-ShapeKey BoxCollider::shapeKey() const { return {{size.x, size.y, size.z, center.x, center.y, center.z}}; }
-
 // --- sphere ---
 
 Bounds SphereCollider::bounds() const {
   const float r = std::fabs(radius) * maxAbs(node().lossyScale());
   return Bounds{node().transformPoint(center), Vec3{r, r, r}};
 }
-
-ShapeKey SphereCollider::shapeKey() const { return {{radius, center.x, center.y, center.z}}; }
 
 // --- capsule ---
 
@@ -75,10 +74,6 @@ Bounds CapsuleCollider::bounds() const {
   Bounds b = Bounds::fromMinMax(min(c - d, c + d), max(c - d, c + d));
   b.expand(2 * r);
   return b;
-}
-
-ShapeKey CapsuleCollider::shapeKey() const {
-  return {{radius, height, static_cast<float>(direction), center.x, center.y, center.z}};
 }
 
 }  // namespace engine

@@ -86,7 +86,7 @@ class BoxCollider : public Collider {
 
   Bounds bounds() const override;
   Kind kind() const override { return Kind::Box; }
-  ShapeKey shapeKey() const override;
+  ShapeKey shapeKey() const final { return {{size.x, size.y, size.z, center.x, center.y, center.z}}; }
 
   static void describe(Describer<BoxCollider>& d) {
     d.name("BoxCollider").inherits<Collider>().field("center", &BoxCollider::center).field("size", &BoxCollider::size);
@@ -101,7 +101,7 @@ class SphereCollider : public Collider {
 
   Bounds bounds() const override;
   Kind kind() const override { return Kind::Sphere; }
-  ShapeKey shapeKey() const override;
+  ShapeKey shapeKey() const final { return {{radius, center.x, center.y, center.z}}; }
 
   static void describe(Describer<SphereCollider>& d) {
     d.name("SphereCollider")
@@ -121,7 +121,9 @@ class CapsuleCollider : public Collider {
 
   Bounds bounds() const override;
   Kind kind() const override { return Kind::Capsule; }
-  ShapeKey shapeKey() const override;
+  ShapeKey shapeKey() const final {
+    return {{radius, height, static_cast<float>(direction), center.x, center.y, center.z}};
+  }
   /// Radius and half the length of the straight part, in world units.
   void worldDimensions(float& radius, float& halfSegment) const;
 

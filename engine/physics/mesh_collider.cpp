@@ -11,16 +11,31 @@
 
 namespace engine {
 
+const MeshFilter* MeshCollider::filter() const {
+  // The world reads the mesh at every step: the filter is looked up once,
+  // and again only after it went away.
+  const MeshFilter* f = filter_.get();
+  if (f && !f->destroying()) return f;
+  const TypeInfo& wanted = typeOf<MeshFilter>();
+  for (const auto& c : object().components())
+    if (!c->destroying() && c->type().isA(wanted)) {
+      filter_.reset(static_cast<MeshFilter*>(c.get()));
+      return static_cast<MeshFilter*>(c.get());
+    }
+  filter_.reset();
+  return nullptr;
+}
+
 const Mesh* MeshCollider::currentMesh() const {
   if (mesh) return mesh.get();
   // The filter keeps the mesh alive, so the raw pointer outlives this call.
-  if (const auto* filter = object().getComponent<MeshFilter>()) return filter->sharedMesh().get();
+  if (const MeshFilter* f = filter()) return f->sharedMesh().get();
   return nullptr;
 }
 
 std::shared_ptr<const Mesh> MeshCollider::sharedCurrentMesh() const {
   if (mesh) return mesh;
-  if (const auto* filter = object().getComponent<MeshFilter>()) return filter->sharedMesh();
+  if (const MeshFilter* f = filter()) return f->sharedMesh();
   return nullptr;
 }
 

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class MeshFilter;
+
 /// A triangle mesh: `mesh` when set, else the mesh of the object's MeshFilter
 /// (read again whenever the mesh or its version changes, so meshes built at
 /// run time work). A concave mesh below a moving body only answers raycasts
@@ -32,6 +34,11 @@ class MeshCollider : public Collider {
   static void describe(Describer<MeshCollider>& d) {
     d.name("MeshCollider").inherits<Collider>().field("mesh", &MeshCollider::mesh).field("convex", &MeshCollider::convex);
   }
+
+ private:
+  /// The object's first live MeshFilter, or null.
+  const MeshFilter* filter() const;
+  mutable Ref<MeshFilter> filter_;  // last one found
 };
 
 }  // namespace engine

@@ -129,6 +129,23 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
+namespace {
+
+// The per-step check of every collider: by kind, without a virtual call.
+ShapeKey keyOf(const Collider& c, Collider::Kind kind) {
+  switch (kind) {
+    case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).BoxCollider::shapeKey();
+    case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).SphereCollider::shapeKey();
+    case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).CapsuleCollider::shapeKey();
+    default: return c.shapeKey();
+  }
+}
+bool compoundableOf(const Collider& c, Collider::Kind kind) {
+  return kind == Collider::Kind::Mesh ? static_cast<const MeshCollider&>(c).convex : true;
+}
+
+}  // namespace
+
 Vec3 colliderCenter(const Collider& c) {
   switch (c.kind()) {
     case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center;
@@ -194,6 +211,8 @@ void PhysicsWorld::addCollider(Collider& c) {
   if (c.world_ || c.kind() == Collider::Kind::Wheel) return;
   auto slot = std::make_unique<ColliderSlot>();
   slot->collider = &c;
+  slot->node = &c.node();
+  slot->kind = c.kind();
   c.world_ = this;
   c.slot_ = slot.get();
   slots_.push_back(std::move(slot));
@@ -473,7 +492,7 @@ void PhysicsWorld::removeSoloObject(ColliderSlot& s) {
 }
 
 void PhysicsWorld::placeSolo(ColliderSlot& s) {
-  const Node& n = s.collider->node();
+  const Node& n = *s.node;
   s.nodeCount = n.changeCount();
   if (!s.solo) return;
   const btTransform t = toBt(n.transformPoint(colliderCenter(*s.collider)), n.rotation());
@@ -593,22 +612,22 @@ void PhysicsWorld::syncStructure() {
   }
   const bool recheckAll = ownersDirty_;
   ownersDirty_ = false;
-  // Index loop: attaching may create body records but never slots.
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    ColliderSlot& s = *slots_[i];
+  // Returns once the slot's structure is up to date.
+  auto syncSlot = [&](ColliderSlot& s) {
     Collider& c = *s.collider;
-    const Node& n = c.node();
+    const Node& n = *s.node;
     const bool moved = n.changeCount() != s.nodeCount;
-    if (!s.attached || recheckAll || moved || c.isTrigger != s.trigger || c.compoundable() != s.compoundable) {
+    const bool compoundable = compoundableOf(c, s.kind);
+    if (!s.attached || recheckAll || moved || c.isTrigger != s.trigger || compoundable != s.compoundable) {
       RigidBody* owner = ownerOf(c);
-      if (!s.attached || owner != s.owner || c.isTrigger != s.trigger || c.compoundable() != s.compoundable) {
+      if (!s.attached || owner != s.owner || c.isTrigger != s.trigger || compoundable != s.compoundable) {
         detachSlot(s);
         attachSlot(s, owner);
-        continue;
+        return;
       }
     }
     const bool rescaled = moved && !nearlySame(n.lossyScale(), s.builtScale);
-    if (c.shapeKey() != s.key) {
+    if (keyOf(c, s.kind) != s.key) {
       if (s.inCompound) {
         s.body->dirty = true;  // the body rebuilds its members' shapes
       } else {
@@ -616,20 +635,20 @@ void PhysicsWorld::syncStructure() {
         rebuildShape(s);
         addSoloObject(s);
       }
-      continue;
+      return;
     }
     if (rescaled) {
       if (s.inCompound) {
         s.body->dirty = true;  // the body rescales its members and recomputes its mass
       } else if (s.solo && s.shape) {
-        // The object keeps its (rescaled) shape; its box is redone when
-        // syncFromNodes places it, as the node moved.
+        // The object keeps its (rescaled) shape; its box is redone when it
+        // is placed below, as the node moved.
         rescaleShape(s);
       } else {
         rebuildShape(s);  // a collider without a shape yet
         addSoloObject(s);
       }
-      continue;
+      return;
     }
     if (moved && s.inCompound) {
       // Moved with its body, or on its own relative to it?
@@ -640,15 +659,20 @@ void PhysicsWorld::syncStructure() {
       if (!nearlySame(rel, s.relPosition) || !nearlySame(relRot, s.relRotation)) s.body->dirty = true;
       s.nodeCount = n.changeCount();
     }
+  };
+  // Index loop: attaching may create body records but never slots.
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    ColliderSlot& s = *slots_[i];
+    syncSlot(s);
+    // A moved collider standing alone takes its node's placement: one pass
+    // over the colliders per step.
+    if (s.solo && s.node->changeCount() != s.nodeCount) placeSolo(s);
   }
   for (std::size_t i = 0; i < bodies_.size(); ++i)
     if (bodies_[i]->dirty) rebuildBody(*bodies_[i]);
 }
 
 void PhysicsWorld::syncFromNodes(float dt, bool applyForces) {
-  for (auto& s : slots_)
-    if (s->solo && s->collider->node().changeCount() != s->nodeCount) placeSolo(*s);
-
   for (auto& ep : bodies_) {
     BodyEntry& e = *ep;
     if (!e.body || !e.inWorld) continue;
@@ -715,8 +739,16 @@ void PhysicsWorld::writeToNodes() {
     const Quat q = normalize(fromBt(t.getRotation()));
     Node& n = e.rb->node();
     n.setPositionAndRotation(fromBt(t.getOrigin()) - q * e.com, q);
+    // Read back at once: a node left stale counts no further change, so a
+    // move by code before anything else read it would go unnoticed.
+    (void)n.position();
     e.nodeCount = n.changeCount();
     e.movedByCall = false;
+    // The members moved with the body, not against it: nothing to re-check.
+    for (ColliderSlot* s : e.children) {
+      (void)s->node->position();
+      s->nodeCount = s->node->changeCount();
+    }
     for (ColliderSlot* s : e.solos) placeSolo(*s);
   }
 }
@@ -802,12 +834,16 @@ void PhysicsWorld::dispatchTriggers() {
 void PhysicsWorld::sync() {
   syncStructure();
   syncFromNodes(lastDt_, false);
+  syncedFrame_ = currentFrame();
 }
+
+int PhysicsWorld::currentFrame() const { return runtime_ ? runtime_->time().frameCount : -1; }
 
 void PhysicsWorld::physicsStep(float dt) {
   lastDt_ = dt;
   syncStructure();
   syncFromNodes(dt, true);
+  syncedFrame_ = currentFrame();
   world_->stepSimulation(dt, 0);
   writeToNodes();
   dispatchTriggers();
@@ -818,11 +854,11 @@ void PhysicsWorld::physicsStep(float dt) {
 // ======================================================================
 
 void PhysicsWorld::collectHits(const Ray& ray, float maxDistance, std::uint32_t mask, bool hitTriggers,
-                               std::vector<RaycastHit>& out, bool nearestOnly) {
+                               std::vector<RaycastHit>& out, bool nearestOnly, bool syncFirst) {
   out.clear();
   const Vec3 dir = normalize(ray.direction);
   if (lengthSquared(dir) == 0 || !(maxDistance > 0)) return;
-  sync();
+  if (syncFirst) sync();
   const float length = std::min(maxDistance, kLongestRay);
   const btVector3 from = toBt(ray.origin);
   const btVector3 to = toBt(ray.origin + dir * length);
@@ -847,7 +883,7 @@ void PhysicsWorld::collectHits(const Ray& ray, float maxDistance, std::uint32_t 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
                                                 bool hitTriggers) {
   // Reused between calls so a steady stream of queries allocates nothing.
-  collectHits(ray, maxDistance, layerMask, hitTriggers, nearestScratch_, true);
+  collectHits(ray, maxDistance, layerMask, hitTriggers, nearestScratch_, true, true);
   if (nearestScratch_.empty()) return std::nullopt;
   return nearestScratch_.front();
 }
@@ -855,15 +891,22 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask,
                                                  bool hitTriggers) {
   std::vector<RaycastHit> hits;
-  collectHits(ray, maxDistance, layerMask, hitTriggers, hits, false);
+  collectHits(ray, maxDistance, layerMask, hitTriggers, hits, false, true);
   return hits;
 }
 
 std::optional<WorldHit> PhysicsWorld::PointerRaycaster::raycast(const Ray& ray, float maxDistance,
                                                                 std::uint32_t layerMask) {
-  auto hit = world_.raycast(ray, maxDistance, layerMask);
-  if (!hit) return std::nullopt;
-  return WorldHit{hit->object, hit->collider, hit->point, hit->normal, hit->distance};
+  // Pointer events come straight after the frame's physics steps: when one
+  // ran (or an earlier pointer ray synced), Bullet already holds this frame's
+  // scene and the world is synchronised once per frame, not once per ray.
+  const int frame = world_.currentFrame();
+  const bool syncFirst = frame < 0 || world_.syncedFrame_ != frame;
+  std::vector<RaycastHit>& hits = world_.nearestScratch_;
+  world_.collectHits(ray, maxDistance, layerMask, false, hits, true, syncFirst);
+  if (hits.empty()) return std::nullopt;
+  const RaycastHit& hit = hits.front();
+  return WorldHit{hit.object, hit.collider, hit.point, hit.normal, hit.distance};
 }
 
 }  // namespace engine

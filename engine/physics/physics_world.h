@@ -12,7 +12,8 @@
 //   3. simulate    one Bullet step of the fixed step length
 //   4. to nodes    each awake dynamic body writes its node's world placement
 //   5. triggers    new trigger overlaps call OnTriggerEntry once per entry
-// Queries (raycasts) run steps 1 and 2 first, so they see the scene as it is.
+// Queries (raycasts) run steps 1 and 2 first, so they see the scene as it is;
+// the pointer raycast skips them when a step of the same frame ran them.
 
 #include <cstdint>
 #include <functional>
@@ -138,7 +139,9 @@ class PhysicsWorld : public Subsystem {
   void dropEntry(BodyEntry& e);
   void dropAll();
   void collectHits(const Ray& ray, float maxDistance, std::uint32_t mask, bool hitTriggers,
-                   std::vector<RaycastHit>& out, bool nearestOnly);
+                   std::vector<RaycastHit>& out, bool nearestOnly, bool syncFirst);
+  /// The runtime's frame count; -1 when detached.
+  int currentFrame() const;
 
   std::unique_ptr<struct BulletParts> parts_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -154,6 +157,7 @@ class PhysicsWorld : public Subsystem {
   std::vector<TriggerPair> overlapsNow_;  // reused scratch
   bool ownersDirty_ = false;              // a rigid body came or went: recheck every collider
   float lastDt_ = 0.02f;
+  int syncedFrame_ = -1;  // the frame whose scene Bullet last took in
 };
 
 }  // namespace engine

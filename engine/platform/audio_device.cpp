@@ -1,6 +1,7 @@
 #include "engine/platform/audio_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <utility>
@@ -8,8 +9,33 @@
 #include <fmt/format.h>
 
 namespace engine {
+namespace {
+
+// ALSA's error handler; the variadic signature is ALSA's own.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own lines to stderr (nine of them when a machine has no
+// sound card) while SDL probes it; our one log line says what matters. SDL
+// loads ALSA itself, at run time, so its error handler is set on the same
+// shared library before SDL asks: a system without ALSA has nothing to quiet.
+void quietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set != nullptr) set(&ignoreAlsaError);
+        // Kept loaded: the handler must outlive every later use of ALSA.
+        return set != nullptr;
+    }();
+    (void)done;
+}
+
+}  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = fmt::format("no audio driver: {}", SDL_GetError());
         return nullptr;

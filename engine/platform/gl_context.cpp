@@ -1,9 +1,11 @@
 #include "engine/platform/gl_context.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -124,6 +126,25 @@ bool isRealVideoDriver(const char* name) {
     return n != "dummy" && n != "offscreen" && n != "evdev";
 }
 
+// The size the X server gives the window; false when it is no X11 window.
+bool realX11Size(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return width > 0 && height > 0;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::createWindow(const WindowOptions& options, std::string& error) {
@@ -166,6 +187,7 @@ std::unique_ptr<GlContext> GlContext::createWindow(const WindowOptions& options,
     ctx->sdlContext_ = context;
     ctx->makeCurrent();
     ctx->setVsync(options.vsync);
+    ctx->refreshSize();
     return ctx;
 }
 
@@ -270,18 +292,29 @@ void GlContext::bindDefaultFramebuffer() {
     glViewport(0, 0, width(), height());
 }
 
-int GlContext::width() const {
-    if (window_ == nullptr) return width_;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return w;
-}
+int GlContext::width() const { return width_; }
 
-int GlContext::height() const {
-    if (window_ == nullptr) return height_;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return h;
+int GlContext::height() const { return height_; }
+
+bool GlContext::refreshSize() {
+    if (window_ == nullptr) return false;
+    int w = 0, h = 0, ww = 0, wh = 0;
+    if (realX11Size(window_, w, h)) {
+        // X11 has no separate high-DPI drawable: pixels are screen units.
+        ww = w;
+        wh = h;
+    } else {
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        SDL_GetWindowSize(window_, &ww, &wh);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    const bool changed = w != width_ || h != height_ || ww != windowWidth_ || wh != windowHeight_;
+    width_ = w;
+    height_ = h;
+    windowWidth_ = ww;
+    windowHeight_ = wh;
+    return changed;
 }
 
 void GlContext::resize(int width, int height) {

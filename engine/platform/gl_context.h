@@ -53,9 +53,19 @@ public:
     unsigned defaultFramebuffer() const { return fbo_; }
 
     // --- size and mode ---
-    /// Drawable size in pixels.
+    /// Drawable size in pixels. For a window, the size last read by
+    /// refreshSize().
     int width() const;
     int height() const;
+    /// Window: reads the size the window really has now, in pixels and in
+    /// screen units. On X11 that is asked of the X server, since SDL takes
+    /// the size it requested for granted: without a window manager a
+    /// fullscreen request leaves the window as it was while SDL reports the
+    /// desktop's size. True when the size changed. Offscreen: false.
+    bool refreshSize();
+    /// The window's size in screen units (the drawable size offscreen).
+    int windowWidth() const { return window_ != nullptr ? windowWidth_ : width_; }
+    int windowHeight() const { return window_ != nullptr ? windowHeight_ : height_; }
     /// Offscreen: reallocates the colour and depth buffers (contents are lost).
     /// Window: resizes the window (in screen coordinates).
     void resize(int width, int height);
@@ -88,8 +98,10 @@ private:
     unsigned fbo_ = 0;
     unsigned colorRb_ = 0;
     unsigned depthRb_ = 0;
-    int width_ = 0;
+    int width_ = 0;   // offscreen target, or the window's drawable
     int height_ = 0;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gl/frame_fence.h"
 #include "engine/gl/framebuffer.h"
 #include "engine/gl/gl_common.h"
 #include "engine/math/rect.h"
@@ -29,9 +30,19 @@ using render::Viewport;
 
 std::string RenderStats::toString() const {
   return fmt::format(
-      "draw calls {}, triangles {}, state changes {}, cameras {}, visible renderers {}, culled renderers {}, "
-      "frame {:.2f} ms",
-      drawCalls, triangles, stateChanges, cameras, visibleRenderers, culledRenderers, frameMilliseconds);
+      "draw calls {}, triangles {}, state changes {}, cameras {}, visible renderers {}, culled renderers {}",
+      drawCalls, triangles, stateChanges, cameras, visibleRenderers, culledRenderers);
+}
+
+void RenderRunStats::add(double frameMilliseconds) {
+  ++frames;
+  totalMilliseconds += frameMilliseconds;
+  worstMilliseconds = std::max(worstMilliseconds, frameMilliseconds);
+}
+
+std::string RenderRunStats::toString() const {
+  return fmt::format("{} frame{}, frame time mean {:.2f} ms, worst {:.2f} ms", frames, frames == 1 ? "" : "s",
+                     meanMilliseconds(), worstMilliseconds);
 }
 
 struct Renderer::Impl {
@@ -54,6 +65,7 @@ struct Renderer::Impl {
   render::RenderTarget capture;
   std::vector<const Camera*> textureCameras;
   std::vector<const Camera*> screenCameras;
+  gl::FrameFence inFlight;
 };
 
 namespace {
@@ -146,8 +158,10 @@ void Renderer::draw() {
 
   im.context.bindDefaultFramebuffer();
   im.gpu.state.forget();
+  im.inFlight.endFrame();
   stats_.frameMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run_.add(stats_.frameMilliseconds);
 }
 
 void Renderer::Impl::drawScreen(const DrawTarget& target, const std::vector<const Camera*>& cameras,
@@ -205,6 +219,9 @@ void Renderer::Impl::serveCaptures(const std::vector<const Camera*>& cameras, Re
   capture.release();  // a large factor makes a large target: keep it only while needed
 }
 
-void Renderer::logStats() const { Log::infof("renderer: {}", stats_.toString()); }
+void Renderer::logStats() const {
+  Log::infof("renderer: {} (CPU time in draw, screenshots included); last frame: {}", run_.toString(),
+             stats_.toString());
+}
 
 }  // namespace engine

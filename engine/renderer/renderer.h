@@ -56,6 +56,18 @@ struct RenderStats {
   std::string toString() const;
 };
 
+/// What every frame since the renderer was made cost, in CPU time in draw().
+struct RenderRunStats {
+  int frames = 0;
+  double totalMilliseconds = 0;
+  double worstMilliseconds = 0;
+
+  void add(double frameMilliseconds);
+  double meanMilliseconds() const { return frames > 0 ? totalMilliseconds / frames : 0.0; }
+  /// e.g. "120 frames, frame time mean 4.10 ms, worst 35.20 ms".
+  std::string toString() const;
+};
+
 class Renderer : public Subsystem {
  public:
   /// Compiles every shader and makes the shared GPU objects on `context`, which
@@ -75,7 +87,10 @@ class Renderer : public Subsystem {
 
   /// Costs of the last draw().
   const RenderStats& stats() const { return stats_; }
-  /// Writes stats() to the engine log as one info line.
+  /// Frame times of every draw() so far.
+  const RenderRunStats& runStats() const { return run_; }
+  /// Writes runStats() and the last frame's stats() to the engine log as one
+  /// info line.
   void logStats() const;
 
   struct Impl;
@@ -84,6 +99,7 @@ class Renderer : public Subsystem {
   Renderer() = default;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
+  RenderRunStats run_;
 };
 
 }  // namespace engine

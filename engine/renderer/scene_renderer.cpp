@@ -193,6 +193,7 @@ void SceneRenderer::drawScene(const Camera& camera, const Viewport& viewport, Re
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  drawDepth(opaque_);
   drawItems(opaque_, false, stats);
   if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(camera, stats);
   drawItems(transparent_, true, stats);
@@ -200,6 +201,28 @@ void SceneRenderer::drawScene(const Camera& camera, const Viewport& viewport, Re
                viewport.height > 0 ? static_cast<float>(viewport.width) / static_cast<float>(viewport.height) : 1.0f,
                stats);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::drawDepth(const std::vector<Item>& items) {
+  if (items.empty()) return;
+  GlStateCache& state = context_.state;
+  Program& p = context_.program(ProgramKind::DepthOnly);
+  state.useProgram(p);
+  state.setBlend(BlendMode::Opaque);
+  state.setDepthWrite(true);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj_.m);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const Item& item : items) {
+    const Prepared& pr = prepared_[static_cast<std::size_t>(item.prepared)];
+    const SubMesh sm = pr.cpu->subMesh(item.sub);
+    if (sm.indexCount <= 0 || sm.firstIndex < 0 || sm.firstIndex + sm.indexCount > pr.mesh->indexCount) continue;
+    const auto kind = static_cast<ProgramKind>(item.kind);
+    state.setCull(doubleSided(kind) ? CullMode::None : (pr.mirrored ? CullMode::BackMirrored : CullMode::Back));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, pr.model.m);
+    pr.mesh->vao.drawIndexed(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                             static_cast<std::size_t>(sm.firstIndex) * sizeof(int));
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void SceneRenderer::drawItems(const std::vector<Item>& items, bool transparent, RenderStats& stats) {

@@ -58,6 +58,10 @@ class SceneRenderer {
 
   void drawScene(const Camera& camera, const Viewport& viewport, RenderStats& stats);
   void drawItems(const std::vector<Item>& items, bool transparent, RenderStats& stats);
+  /// Lays down the depth of the opaque items: the shaded pass after it then
+  /// shades each covered pixel once, whatever the drawing order (on software
+  /// rasterizers and phones shading is what a frame costs).
+  void drawDepth(const std::vector<Item>& items);
   void drawSky(const Camera& camera, RenderStats& stats);
   void bindMaterial(Program& p, const Material& m);
 

@@ -12,7 +12,10 @@ namespace {
 
 // Every 3D mesh program reads the same vertex streams; missing streams read
 // the generic attribute values the renderer sets once (white colour, up normal).
+// The position is invariant: the depth-only pass and the shaded pass must
+// reach the very same depths.
 constexpr const char* kMeshVs = R"(
+invariant gl_Position;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -85,23 +88,42 @@ vec3 reflectionAt(vec3 r, float smoothness) {
   return uAmbient;
 }
 
-// Normalised Blinn-Phong.
-float specularLobe(vec3 n, vec3 l, vec3 v, float power) {
+// Normalised Blinn-Phong. `cut` (lobeCut(power)) is where the normalised lobe
+// falls below 1/4096: a tenth of an 8-bit step even for a bright light on
+// chrome, so the costly power is skipped there (most of a glossy surface,
+// away from its highlights).
+float lobeCut(float power) { return exp2(-(12.0 + log2((power + 8.0) / 25.0)) / power); }
+float specularLobe(vec3 n, vec3 l, vec3 v, float power, float cut) {
   vec3 h = normalize(l + v);
-  return pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
+  float ndh = dot(n, h);
+  if (ndh <= cut) return 0.0;
+  return pow(ndh, power) * (power + 8.0) / 25.0;
+}
+float schlick(float ndv) {
+  float x = 1.0 - ndv;
+  float x2 = x * x;
+  return x2 * x2 * x;
 }
 
+// A light out of range, or behind the surface, adds nothing: its lobe is not
+// worked out (the software rasterizer skips a branch no pixel of a block takes).
 vec3 directLight(vec3 n, vec3 v, vec3 wp, vec3 diffuse, vec3 specular, float power) {
   vec3 l = -uLightDir;
-  vec3 sum = uLightColor * max(dot(n, l), 0.0) * (diffuse + specular * specularLobe(n, l, v, power));
+  vec3 sum = vec3(0.0);
+  float cut = lobeCut(power);
+  float ndl = dot(n, l);
+  if (ndl > 0.0) sum = uLightColor * ndl * (diffuse + specular * specularLobe(n, l, v, power, cut));
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPos[i].xyz - wp;
     float d2 = dot(toLight, toLight);
-    vec3 pl = toLight * inversesqrt(max(d2, 1e-8));
     float att = clamp(1.0 - d2 * uPointPos[i].w, 0.0, 1.0);
+    if (att <= 0.0) continue;
+    vec3 pl = toLight * inversesqrt(max(d2, 1e-8));
+    float ndp = dot(n, pl);
+    if (ndp <= 0.0) continue;
     att *= att;
     if (uPointDir[i].w > -1.5) att *= smoothstep(uPointDir[i].w, uPointDir[i].w + 0.05, dot(-pl, uPointDir[i].xyz));
-    sum += uPointColor[i].rgb * att * max(dot(n, pl), 0.0) * (diffuse + specular * specularLobe(n, pl, v, power));
+    sum += uPointColor[i].rgb * att * ndp * (diffuse + specular * specularLobe(n, pl, v, power, cut));
   }
   return sum;
 }
@@ -112,7 +134,7 @@ vec3 shadeLit(vec3 albedo, float metallic, float smoothness, vec3 n, vec3 wp) {
   vec3 f0 = mix(vec3(0.04), albedo, metallic);
   vec3 diffuse = albedo * (1.0 - metallic);
   float power = exp2(10.0 * smoothness + 1.0);
-  vec3 fresnel = f0 + (max(vec3(smoothness), f0) - f0) * pow(1.0 - ndv, 5.0);
+  vec3 fresnel = f0 + (max(vec3(smoothness), f0) - f0) * schlick(ndv);
   vec3 c = directLight(n, v, wp, diffuse, f0, power);
   c += diffuse * ambientAt(n);
   c += reflectionAt(reflect(-v, n), smoothness) * fresnel;
@@ -173,9 +195,10 @@ void main() {
   vec3 c = shadeLit(paint, _Metallic, _Glossiness, n, vWorldPos);
   // Clear coat: a dielectric layer with a tight highlight and its own reflection.
   vec3 v = normalize(uCameraPos - vWorldPos);
-  float coat = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+  float coat = 0.04 + 0.96 * schlick(max(dot(n, v), 0.0));
   vec3 l = -uLightDir;
-  c += uLightColor * max(dot(n, l), 0.0) * specularLobe(n, l, v, 800.0) * 0.04;
+  float ndl = dot(n, l);
+  if (ndl > 0.0) c += uLightColor * ndl * specularLobe(n, l, v, 800.0, lobeCut(800.0)) * 0.04;
   c += reflectionAt(reflect(-v, n), 1.0) * coat * 0.5;
   // The front of the wave: a thin bright line just inside its edge.
   float front = reached * (1.0 - smoothstep(0.0, 0.05, radius - d));
@@ -191,6 +214,12 @@ void main() {
   vec4 c = _Color * texture(_MainTex, vUv) * vColor;
   fragColor = vec4(applyFog(c.rgb, vWorldPos), c.a);
 }
+)";
+
+// Depth only: colour writes are off while it runs.
+constexpr const char* kDepthOnlyFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
 )";
 
 constexpr const char* kTextFs = R"(
@@ -383,6 +412,7 @@ Source sourceOf(ProgramKind kind) {
     case ProgramKind::Blit: return {kFullscreenVs, kBlitFs};
     case ProgramKind::Blur: return {kFullscreenVs, kBlurFs};
     case ProgramKind::DepthOfField: return {kFullscreenVs, kDofFs};
+    case ProgramKind::DepthOnly: return {kMeshVs, kDepthOnlyFs};
     case ProgramKind::Count: break;
   }
   return {};
@@ -390,7 +420,7 @@ Source sourceOf(ProgramKind kind) {
 
 const char* nameOf(ProgramKind kind) {
   static constexpr const char* names[] = {"Standard", "CarPaint", "Unlit", "Fade", "Text", "LensFlare",
-                                          "Sky", "Ui", "Blit", "Blur", "DepthOfField"};
+                                          "Sky", "Ui", "Blit", "Blur", "DepthOfField", "DepthOnly"};
   return names[static_cast<int>(kind)];
 }
 

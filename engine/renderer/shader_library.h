@@ -28,6 +28,7 @@ enum class ProgramKind {
   Blit,       ///< copies a texture into the bound target
   Blur,       ///< one direction of a separable Gaussian
   DepthOfField,
+  DepthOnly,  ///< mesh depth before the shaded pass, so each opaque pixel is shaded once
   Count
 };
 inline constexpr int kProgramCount = static_cast<int>(ProgramKind::Count);

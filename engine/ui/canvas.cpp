@@ -22,8 +22,9 @@ void forEachGroup(const SceneObject& object, F&& f) {
   for (const Node* n = &object.node(); n; n = n->parent()) {
     bool stop = false;
     for (const auto& c : n->object().components()) {
-      auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-      if (!g || !g->isActiveAndEnabled()) continue;
+      if (c->destroying() || !c->type().isA(typeOf<CanvasGroup>())) continue;
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
+      if (!g->isActiveAndEnabled()) continue;
       if (!f(*g)) return;
       stop = stop || g->ignoreParentGroups;
     }
@@ -36,7 +37,7 @@ void forEachGroup(const SceneObject& object, F&& f) {
 
 float Canvas::effectiveScaleFactor() const {
   float s = scaleFactor;
-  if (const auto* scaler = object().getComponent<CanvasScaler>()) s = scaler->scaleFactor();
+  if (const auto* scaler = detail::uiComponent<CanvasScaler>(object())) s = scaler->scaleFactor();
   return s > 0 ? s : 1.0f;
 }
 
@@ -50,7 +51,11 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
-Canvas* Canvas::of(const SceneObject& object) { return object.getComponentInParent<Canvas>(true); }
+Canvas* Canvas::of(const SceneObject& object) {
+  for (const Node* n = &object.node(); n; n = n->parent())
+    if (Canvas* c = detail::uiComponent<Canvas>(n->object())) return c;
+  return nullptr;
+}
 
 void Canvas::syncPlacement() {
   const Vec2 screen = screenSize();

@@ -1,3 +1,4 @@
+#include "engine/ui/ui_detail.h"
 #include "engine/ui/controls.h"
 
 #include <cmath>
@@ -57,9 +58,9 @@ UIRect* Slider::handleArea() const {
   for (UIRect* r : {handleRect.get(), fillRect.get()}) {
     if (!r) continue;
     if (Node* p = r->node().parent())
-      if (UIRect* area = p->object().getComponent<UIRect>()) return area;
+      if (UIRect* area = detail::uiComponent<UIRect>(p->object())) return area;
   }
-  return object().getComponent<UIRect>();
+  return detail::uiComponent<UIRect>(object());
 }
 
 bool Slider::valueAtScreenPoint(Vec2 pixels, float& out) const {

@@ -1,3 +1,4 @@
+#include "engine/ui/ui_detail.h"
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ RaycastResult EventSystem::raycastUI(Vec2 pixels) const {
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     const Canvas* c = *it;
     if (!inCurrentScene(*c) || !c->isRootCanvas()) continue;
-    const auto* pr = c->object().getComponent<PointerRaycaster>();
+    const auto* pr = detail::uiComponent<PointerRaycaster>(c->object());
     if (!pr || !pr->isActiveAndEnabled()) continue;
     canvases.push_back(c);
   }
@@ -213,7 +214,7 @@ RaycastResult EventSystem::raycastWorld(Vec2 pixels) const {
   casters = PhysicsRaycaster::enabledRaycasters();
   for (PhysicsRaycaster* pr : casters) {
     if (!inCurrentScene(*pr)) continue;
-    const Camera* cam = pr->object().getComponent<Camera>();
+    const Camera* cam = detail::uiComponent<Camera>(pr->object());
     if (!cam || !cam->isActiveAndEnabled()) continue;
     const Ray ray = cam->screenPointToRay(pixels);
     const float range = std::fmin(pr->maxRayDistance, cam->farClipPlane);

@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/ui/ui_detail.h"
+
 #include "engine/math/mathf.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -13,7 +15,7 @@ Color Graphic::effectiveColor() const {
   return c;
 }
 
-UIRect* Graphic::rectTransform() const { return object().getComponent<UIRect>(); }
+UIRect* Graphic::rectTransform() const { return detail::uiComponent<UIRect>(object()); }
 
 Canvas* Graphic::canvas() const { return Canvas::of(object()); }
 

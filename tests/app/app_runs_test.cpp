@@ -128,6 +128,17 @@ TEST(AppHeadless, RunWithoutDrawingPlaysTheTimelineAndLogsTheScene) {
   EXPECT_TRUE(log.contains("of scene \"plain\""));
 }
 
+TEST(AppHeadless, ASingleFrameRunSaysFrameNotFrames) {
+  registerAllTypes();
+  HeadlessRun run;
+  run.content = kTestContent.string();
+  run.frames = 1;
+  run.draw = false;
+  engine::LogCapture log;
+  EXPECT_EQ(runHeadless(run), 0);
+  EXPECT_TRUE(log.contains("ran 1 frame (")) << "singular";
+}
+
 TEST(AppHeadless, FailuresEndWithExitCodeOne) {
   registerAllTypes();
   const auto dir = tempDir("failures");
@@ -173,7 +184,10 @@ TEST(AppHeadless, OffscreenScreenshotsAreWrittenAtTheirFrames) {
     ASSERT_TRUE(std::filesystem::exists(f)) << f;
     EXPECT_GT(std::filesystem::file_size(f), 0u) << f;
   }
-  EXPECT_TRUE(log.contains("screenshot of frame 4 written"));
+  // One line per picture, naming it.
+  EXPECT_EQ(log.count((dir / "a.png").string()), 1);
+  EXPECT_EQ(log.count((dir / "sub" / "b.png").string()), 1);
+  EXPECT_TRUE(log.contains("screen capture written: " + (dir / "sub" / "b.png").string()));
 }
 
 TEST(AppTour, WithoutADisplayTheTourWritesItsPicturesWhereItSays) {

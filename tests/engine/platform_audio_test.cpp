@@ -4,10 +4,12 @@
 #include "engine/platform/audio_device.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -190,6 +192,29 @@ TEST(AudioDevice, OpenEitherWorksOrSaysWhy) {
     } else {
         EXPECT_FALSE(error.empty());
     }
+}
+
+// Whatever the sound library finds, it says nothing on stderr itself: a
+// machine without a sound card gets one log line from us, not ALSA's chatter.
+TEST(AudioDevice, ProbingAlsaWritesNothingToStderr) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    std::string error;
+    auto dev = AudioDevice::open(error);
+    if (dev) dev->close();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    unsetenv("SDL_AUDIODRIVER");
+    std::rewind(capture);
+    std::string written;
+    for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) written += static_cast<char>(c);
+    std::fclose(capture);
+    EXPECT_EQ(written, "") << (dev ? "an ALSA device opened" : "no device: " + error);
 }
 
 TEST(AudioDevice, DummyDriverPullsFromTheMixer) {

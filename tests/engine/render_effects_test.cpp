@@ -416,7 +416,36 @@ TEST_F(RenderFixture, OnlyVisibleRenderersOnSeenLayersAreDrawn) {
   EXPECT_LE(s.stateChanges, 4 * 2 + 4);
   EXPECT_GT(s.frameMilliseconds, 0.0);
   renderer_->logStats();
-  EXPECT_EQ(h.log().count("renderer: draw calls 4, triangles 48"), 1);
+  EXPECT_EQ(h.log().count("last frame: draw calls 4, triangles 48"), 1);
+}
+
+// The run summary reads as per-frame figures over the whole run: a long last
+// frame (a screenshot) shows as the worst, never as the total.
+TEST(RenderRunSummary, MeanAndWorstOverTheRun) {
+  struct Case {
+    std::vector<double> frames;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, "0 frames, frame time mean 0.00 ms, worst 0.00 ms"},
+      {{4.0}, "1 frame, frame time mean 4.00 ms, worst 4.00 ms"},
+      {{2.0, 4.0, 30.0}, "3 frames, frame time mean 12.00 ms, worst 30.00 ms"},
+  };
+  for (const Case& c : cases) {
+    RenderRunStats run;
+    for (double ms : c.frames) run.add(ms);
+    EXPECT_EQ(run.toString(), c.text);
+  }
+}
+
+TEST_F(RenderFixture, SummaryCountsEveryDrawnFrame) {
+  camera();
+  meshObject("Box", Mesh::box(), unlit(Color::red()), {0, 0, 2});
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(renderer_->runStats().frames, 3);
+  EXPECT_GE(renderer_->runStats().worstMilliseconds, renderer_->runStats().meanMilliseconds());
+  renderer_->logStats();
+  EXPECT_EQ(h.log().count("renderer: 3 frames, frame time mean "), 1);
 }
 
 TEST_F(RenderFixture, MirroredObjectsKeepTheirFrontFaces) {
