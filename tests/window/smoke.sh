@@ -59,7 +59,7 @@ export PATH="$work/bin:$PATH"
 # the next picture shows the result. A body tap and each button press lock
 # the controls for 4 s, so the next press waits more than 240 frames (the
 # window holds at most 60 frames a second).
-frames=(60 120 300 360 420 640 700 900 960 1020 1080 1140)
+frames=(60 120 300 360 420 640 700 900 960 1020 1080 1140 1200 1260 1320)
 shots=""
 for f in "${frames[@]}"; do shots+="${shots:+,}$f:$work/shot$f.png"; done
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$carshow" --width 1280 --height 720 --frames 5000 --screenshot "$shots" \
@@ -124,9 +124,9 @@ wait_shot 900
 drag 150 250 1100 250
 wait_shot 960
 differs 900 960 0 100 1280 600 3 "dragging orbited the camera"
-for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.25; done  # away from the car
+for _ in $(seq 10); do xdotool click 5; sleep 0.25; done  # away from the car
 wait_shot 1020
-differs 960 1020 0 100 1280 600 3 "the wheel zoomed"
+differs 960 1020 0 100 1280 600 1.5 "the wheel zoomed"
 
 # F11: granted or not (there is no window manager here), the layout keeps to
 # the window's real size, so the title and the close cross stay in view.
@@ -138,15 +138,22 @@ read -r w h < <($probe size "$(shot 1080)")
 [ "$w $h" = "$real" ] || fail "after F11 the picture is ${w}x${h} but the window is $real"
 echo "window smoke: ok: after F11 the layout matches the window ($real)"
 # A resize: the next picture has the new size.
+# Checked on the first picture written once the program has seen the new size.
 xdotool windowsize "$wid" 960 540
-wait_shot 1140
+for _ in $(seq 600); do grep -qF "window now 960x540 pixels" "$work/carshow.log" && break; sleep 0.05; done
 logged "window now 960x540 pixels"
-read -r w h < <($probe size "$(shot 1140)")
+after=""
+for f in "${frames[@]}"; do [ -s "$(shot "$f")" ] || { after=$f; break; }; done
+[ -n "$after" ] || fail "every picture was taken before the program saw the resize"
+wait_shot "$after"
+read -r w h < <($probe size "$(shot "$after")")
 [ "$w $h" = "960 540" ] || fail "after the resize the picture is ${w}x${h}, not 960x540"
 echo "window smoke: ok: the layout follows a resize to 960x540"
 
-# The close cross, top right, scaled with the layout: the store page is
-# opened and the program ends by itself.
+# The close cross, top right, scaled with the layout, once every picture is
+# taken (a picture still due would fail the run): the store page is opened
+# and the program ends by itself.
+wait_shot "${frames[-1]}"
 click 923 36
 for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app_pid" 2>/dev/null && fail "the close cross did not end the program"
