@@ -59,7 +59,7 @@ export PATH="$work/bin:$PATH"
 # the next picture shows the result. A body tap and each button press lock
 # the controls for 4 s, so the next press waits more than 240 frames (the
 # window holds at most 60 frames a second).
-frames=(60 120 300 360 420 640 700 900 960 1020 1080 1140 1200 1260 1320)
+frames=(60 120 300 360 420 640 700 900 960 1020 1080 1140 1200 1260 1320 1500 1700 1900 2100 2400)
 shots=""
 for f in "${frames[@]}"; do shots+="${shots:+,}$f:$work/shot$f.png"; done
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$carshow" --width 1280 --height 720 --frames 5000 --screenshot "$shots" \
@@ -91,6 +91,11 @@ differs() {  # a b x0 y0 x1 y1 min what
   echo "window smoke: ok: $8 (difference $d)"
 }
 logged() { grep -qF "$1" "$work/carshow.log" || fail "the log lacks \"$1\""; }
+# A key reaches the program a few frames after it is sent; give it 10 s.
+logged_soon() {
+  for _ in $(seq 100); do grep -qF "$1" "$work/carshow.log" && return 0; sleep 0.1; done
+  fail "the log lacks \"$1\""
+}
 
 wait_shot 60
 logged "(x11)"
@@ -131,8 +136,8 @@ differs 960 1020 0 100 1280 600 1.5 "the wheel zoomed"
 # F11: granted or not (there is no window manager here), the layout keeps to
 # the window's real size, so the title and the close cross stay in view.
 xdotool key --window "$wid" F11
+logged_soon "fullscreen on requested"
 wait_shot 1080
-logged "fullscreen on requested"
 real=$(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w" "h}')
 read -r w h < <($probe size "$(shot 1080)")
 [ "$w $h" = "$real" ] || fail "after F11 the picture is ${w}x${h} but the window is $real"
