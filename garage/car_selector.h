@@ -11,7 +11,8 @@
 
 /// One car of the garage.
 struct Cars {
-  std::string name;                     // shown in CarName
+  // ---- Details ----
+  std::string name;                         // shown in CarName
   engine::Ref<engine::SceneObject> carObj;  // the car's object in the garage
 
   static void describe(engine::Describer<Cars>& d) {

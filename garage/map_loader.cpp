@@ -25,14 +25,14 @@ void MapLoader::Next() {
   TrackSelected = nextIndex(TrackSelected, TotalTrack);
 }
 
-void MapLoader::ActivateBlur() {
-  playClick();
-  if (engine::Behaviour* b = Blur.get()) b->setEnabled(true);
-}
-
 void MapLoader::Back() {
   playClick();
   if (engine::Behaviour* b = Blur.get()) b->setEnabled(false);
+}
+
+void MapLoader::ActivateBlur() {
+  playClick();
+  if (engine::Behaviour* b = Blur.get()) b->setEnabled(true);
 }
 
 void MapLoader::SelectFunc() {

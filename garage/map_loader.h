@@ -49,10 +49,10 @@ class MapLoader : public engine::Behaviour {
 
   void Previous();
   void Next();
-  /// Clicks and switches the blur on (behind the details panel).
-  void ActivateBlur();
   /// Clicks and switches the blur off again.
   void Back();
+  /// Clicks and switches the blur on (behind the details panel).
+  void ActivateBlur();
   /// Loads the current track's scene, replacing this one. No sound.
   void SelectFunc();
 
@@ -71,8 +71,8 @@ class MapLoader : public engine::Behaviour {
         .field("Blur", &MapLoader::Blur)
         .operation("Previous", &MapLoader::Previous)
         .operation("Next", &MapLoader::Next)
-        .operation("ActivateBlur", &MapLoader::ActivateBlur)
         .operation("Back", &MapLoader::Back)
+        .operation("ActivateBlur", &MapLoader::ActivateBlur)
         .operation("SelectFunc", &MapLoader::SelectFunc);
   }
 

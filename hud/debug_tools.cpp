@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -129,5 +131,15 @@ std::string DebugTools::screenshotLogName(const engine::LocalDateTime& t) {
 std::string DebugTools::rateText(float rate) {
   // A frame of no game time (paused) has no rate to show.
   if (!std::isfinite(rate)) return "0";
-  return fmt::format("{:.7g}", rate);
+  // Rounded to seven significant digits, then written out in full: a very
+  // short frame must not read in exponent notation.
+  const double rounded = std::strtod(fmt::format("{:.6e}", rate).c_str(), nullptr);
+  if (rounded == 0) return "0";
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
+  std::string text = fmt::format("{:.{}f}", rounded, std::max(0, 6 - exponent));
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
 }

@@ -163,8 +163,10 @@ class ToogleImg : public engine::Behaviour {
         .field("indexSprite", &ToogleImg::indexSprite)
         .field("sprites", &ToogleImg::sprites)
         .field("mask", &ToogleImg::mask)
-        // Bindings without an argument pass -1: the stored sprite.
+        // One name for both: a binding with an index stores it, one without
+        // shows the stored sprite.
         .operation("setSprite", static_cast<void (ToogleImg::*)(int)>(&ToogleImg::setSprite))
+        .operation("setSprite", static_cast<void (ToogleImg::*)()>(&ToogleImg::setSprite))
         .operation("setSpriteNext", &ToogleImg::setSpriteNext)
         .operation("setSpriteBack", &ToogleImg::setSpriteBack)
         .operation("toogleImg", &ToogleImg::toogleImg)

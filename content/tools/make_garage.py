@@ -112,7 +112,7 @@ def stage():
 def camera():
     # Looking straight ahead, 1.4 to the right of the car, so that the car
     # stands left of the middle, clear of the track card.
-    return obj("Main Camera", tag="MainCamera", position=(1.4, 2.0, -8.6), rotation=(12, 0, 0), components=[
+    return obj("Main Camera", tag="MainCamera", position=(1.4, 2.0, -8.6), rotation=(13.5, 0, 0), components=[
         comp("Camera", fieldOfView=40.0, nearClipPlane=0.1, farClipPlane=250.0, clearFlags="Skybox", depth=0),
         comp("ScreenBlur", enabled=False, strength=1.6, iterations=3),
     ])
@@ -186,12 +186,14 @@ def wide_button(name, anchor, pivot, position, size, caption, calls, primary=Fal
 
 def car_bar():
     bottom = (0.5, 0)
-    return obj("Car Bar", components=[rect(bottom, bottom, (0.5, 0), (-260, 40), (760, 250))], children=[
-        label("Caption", (0.5, 1), (0.5, 1), (0, 0), (700, 30), "CAR", 22, MUTED, "MiddleCenter"),
-        label("Car Name", (0.5, 1), (0.5, 1), (0, -34), (560, 70), "", 52, TITLE, "MiddleCenter"),
-        arrow_button("Previous Car", (0.5, 1), (-330, -70), "<", [call("Previous", "CarSelector"), CLICK_CALL]),
-        arrow_button("Next Car", (0.5, 1), (330, -70), ">", [call("Next", "CarSelector"), CLICK_CALL]),
-        wide_button("Select Car", (0.5, 0), (0.5, 0), (0, 20), (300, 64), "SELECT CAR",
+    # Kept low and compact: on a wide phone the canvas is only 864 units tall
+    # and a taller bar would sit on the turntable's front rings.
+    return obj("Car Bar", components=[rect(bottom, bottom, (0.5, 0), (-260, 28), (760, 206))], children=[
+        label("Caption", (0.5, 1), (0.5, 1), (0, 0), (700, 26), "CAR", 22, MUTED, "MiddleCenter"),
+        label("Car Name", (0.5, 1), (0.5, 1), (0, -24), (560, 64), "", 50, TITLE, "MiddleCenter"),
+        arrow_button("Previous Car", (0.5, 1), (-330, -56), "<", [call("Previous", "CarSelector"), CLICK_CALL]),
+        arrow_button("Next Car", (0.5, 1), (330, -56), ">", [call("Next", "CarSelector"), CLICK_CALL]),
+        wide_button("Select Car", (0.5, 0), (0.5, 0), (0, 12), (300, 64), "SELECT CAR",
                     [call("SelectFunc", "CarSelector"), CLICK_CALL], primary=True),
     ])
 
@@ -219,18 +221,20 @@ def details_panel():
     centre = (0.5, 0.5)
     return obj("Details", active=False, components=[rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
                                                      comp("Image", color=[0.0, 0.01, 0.03, 0.45])], children=[
-        obj("Box", components=[rect(centre, centre, (0.5, 0.5), (0, 0), (860, 660)), comp("Image", color=PANEL_SOLID)],
-            children=[
+        # Set a little below the middle and short enough to stay clear of the
+        # title on a wide phone, whose canvas is 864 units tall.
+        obj("Box", components=[rect(centre, centre, (0.5, 0.5), (0, -36), (760, 630)),
+                               comp("Image", color=PANEL_SOLID)], children=[
             obj("Accent", components=[rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 4)),
                                       comp("Image", color=ACCENT, raycastTarget=False)]),
-            label("Caption", (0, 1), (0, 1), (40, -28), (600, 30), "TRACK DETAILS", 22, MUTED, "MiddleLeft"),
-            label("Track Name", (0, 1), (0, 1), (40, -64), (780, 60), TRACKS[0][0], 44, TITLE, "MiddleLeft"),
-            obj("Preview", components=[rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -136), (720, 405)),
+            label("Caption", (0, 1), (0, 1), (40, -26), (600, 30), "TRACK DETAILS", 22, MUTED, "MiddleLeft"),
+            label("Track Name", (0, 1), (0, 1), (40, -58), (680, 60), TRACKS[0][0], 44, TITLE, "MiddleLeft"),
+            obj("Preview", components=[rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -128), (680, 383)),
                                        comp("Image", sprite=TRACKS[0][2], raycastTarget=False)]),
-            label("Hint", (0, 0), (0, 0), (40, 34), (520, 60),
-                  "DRIVE starts with the confirmed car.\nEscape on the track leads back here.", 20, MUTED,
+            label("Hint", (0, 0), (0, 0), (40, 28), (460, 64),
+                  "DRIVE starts with the confirmed car.\nEscape on the track leads back here.", 22, MUTED,
                   "MiddleLeft"),
-            wide_button("Close", (1, 0), (1, 0), (-40, 32), (180, 60), "CLOSE",
+            wide_button("Close", (1, 0), (1, 0), (-40, 30), (180, 60), "CLOSE",
                         [call("Back", "MapLoader"), call("Close", "PanelSwitch")]),
         ]),
     ])

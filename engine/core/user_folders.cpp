@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "engine/core/log.h"
 
@@ -39,6 +40,14 @@ std::filesystem::path picturesFromUserDirs(const std::filesystem::path& home) {
     file = home / ".config" / "user-dirs.dirs";
   else
     return {};
+  std::error_code ec;
+  const auto kind = std::filesystem::status(file, ec).type();
+  if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::none) return {};
+  // Opening a pipe or a device would wait on its writer: only a plain file is read.
+  if (kind != std::filesystem::file_type::regular) {
+    Log::errorf("{} ignored: not a regular file", file.string());
+    return {};
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
   std::string text(kMaxUserDirsBytes + 1, '\0');

@@ -143,7 +143,7 @@ void Scheduler::stepDelayedCalls(double time) {
       calls_[i].cancelled = true;
     }
     const std::string op = calls_[i].operation;
-    const OperationInfo* info = owner->type().findOperation(op);
+    const OperationInfo* info = owner->type().findOperation(op, Value{});
     if (!info) {
       Log::warningf("delayed call: {} on \"{}\" has no operation {}", owner->type().name(), owner->object().name, op);
       calls_[i].cancelled = true;

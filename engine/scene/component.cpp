@@ -88,6 +88,22 @@ const OperationInfo* TypeInfo::findOperation(std::string_view n) const {
   return nullptr;
 }
 
+const OperationInfo* TypeInfo::findOperation(std::string_view n, const Value& arg) const {
+  const ArgKind kind = std::holds_alternative<bool>(arg)          ? ArgKind::Bool
+                       : std::holds_alternative<int>(arg)         ? ArgKind::Int
+                       : std::holds_alternative<float>(arg)       ? ArgKind::Float
+                       : std::holds_alternative<std::string>(arg) ? ArgKind::String
+                                                                  : ArgKind::None;
+  const OperationInfo* first = nullptr;
+  for (const TypeInfo* t = this; t; t = t->base_)
+    for (const auto& op : t->operations_)
+      if (op.name == n) {
+        if (op.arg == kind) return &op;
+        if (!first) first = &op;
+      }
+  return first;
+}
+
 TypeRegistry& TypeRegistry::global() {
   static TypeRegistry registry;
   return registry;

@@ -79,7 +79,7 @@ int SceneObject::sendMessage(std::string_view operation, const Value& argument) 
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->destroying()) continue;
-    const OperationInfo* op = c->type().findOperation(operation);
+    const OperationInfo* op = c->type().findOperation(operation, argument);
     if (!op) continue;
     if (op->call(c, c->type().objectOf(c), argument)) {
       ++called;

@@ -86,6 +86,10 @@ class TypeInfo {
   bool isA(const TypeInfo& other) const;
   const FieldInfo* findField(std::string_view name) const;
   const OperationInfo* findOperation(std::string_view name) const;
+  /// The operation of that name whose argument kind is the kind of `arg`, so
+  /// that a type may offer one name with and without an argument; else the
+  /// first of that name (which may still take the value, an int as a float).
+  const OperationInfo* findOperation(std::string_view name, const Value& arg) const;
 
   /// Visits the fields of the base types first, then this type's own.
   template <class F>

@@ -56,7 +56,7 @@ int BoundCall::invoke(const Value& dynamicValue) const {
     Component* c = components[i].get();
     if (c->destroying()) continue;
     if (!component.empty() && !typeNamed(c->type(), component)) continue;
-    const OperationInfo* op = c->type().findOperation(operation);
+    const OperationInfo* op = c->type().findOperation(operation, arg);
     if (!op) continue;
     ++found;
     if (op->call(c, c->type().objectOf(c), arg)) {

@@ -1,5 +1,5 @@
 // The carshow program run as a process: flag errors, help, and what it does
-// with and without a display.
+// with and without a display, and where its debug screenshots go.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,11 +7,15 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/gl_context.h"
+#include "engine/platform/image_io.h"
 
 namespace {
 
@@ -66,6 +70,46 @@ TEST(AppProgram, WithoutADisplayItRunsTheTourAndSaysWhereThePicturesAre) {
   EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("the tour's pictures are in " + dir.string()), std::string::npos) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "tour-end.png"));
+}
+
+TEST(AppProgram, TheScreenshotKeyWritesIntoThePicturesFolderAtTheScenesSuperSize) {
+  std::string error;
+  if (!engine::GlContext::createOffscreen(16, 16, error)) GTEST_SKIP() << "no offscreen OpenGL: " << error;
+  const auto root = std::filesystem::temp_directory_path() / ("carshow_program_debug_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  const auto pictures = root / "pictures";
+  const auto home = root / "home";  // where the user's own pictures folder would be
+  const auto timeline = root / "keys.json";
+  std::ofstream(timeline) << R"({"events": [
+      {"frame": 2, "type": "keyDown", "key": "Delete"},
+      {"frame": 3, "type": "keyTap", "key": "Return"},
+      {"frame": 5, "type": "keyUp", "key": "Delete"}]})";
+
+  // The scene's DebugTools takes its screenshots at superSize 3.
+  const std::string content = (std::filesystem::path(CARSHOW_TEST_DATA_DIR) / "app_debug_content").string();
+  Result r = run("--headless --frames 8 --width 64 --height 48 --input '" + timeline.string() + "' --pictures '" +
+                     pictures.string() + "' --content '" + content + "'",
+                 "env -u XDG_PICTURES_DIR -u XDG_CONFIG_HOME HOME='" + home.string() + "'");
+  EXPECT_EQ(r.code, 0) << r.output;
+
+  std::vector<std::filesystem::path> shots;
+  if (std::filesystem::is_directory(pictures))
+    for (const auto& e : std::filesystem::directory_iterator(pictures)) shots.push_back(e.path());
+  ASSERT_EQ(shots.size(), 1u) << r.output;
+  const std::string name = shots[0].filename().string();
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(Screenshot_\d{8}-(0[1-9]|1[0-2])\d{4}-\d{3}\.png)"))) << name;
+  const auto image = engine::loadImage(shots[0], error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->width, 64 * 3);
+  EXPECT_EQ(image->height, 48 * 3);
+  const std::size_t middle = (static_cast<std::size_t>(image->height / 2) * image->width + image->width / 2) * 4;
+  EXPECT_EQ(image->rgba[middle + 2], 255) << "the scene's blue background";
+  EXPECT_EQ(image->rgba[middle], 0);
+  EXPECT_FALSE(std::filesystem::exists(home / "Pictures")) << "nothing goes to the default folder";
+  // The log names the shot with the month and an S after the seconds.
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(Screenshot_\d{8}-\d{6}-\d{1,2}S-\d{3}\.png)"))) << r.output;
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

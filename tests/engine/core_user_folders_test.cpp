@@ -4,10 +4,12 @@
 #include "engine/core/user_folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +113,28 @@ TEST_F(UserFoldersEnv, BadEntriesAreRefusedWithOneLineEachAndHomeIsUsed) {
   writeUserDirs(std::string(100 * 1024, '#'));  // no user-dirs file is this large
   EXPECT_EQ(UserFolders::pictures(), root / "home" / "Pictures");
   EXPECT_EQ(log.count(LogLevel::Error), 2);
+}
+
+TEST_F(UserFoldersEnv, AUserDirsThatIsNoPlainFileIsRefusedWithoutWaitingOnIt) {
+  const std::filesystem::path file = root / "config" / "user-dirs.dirs";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      // Nothing ever writes to the pipe: opening it to read would wait for good.
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    log.clear();
+    c.make();
+    EXPECT_EQ(UserFolders::pictures(), root / "home" / "Pictures");
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("not a regular file"));
+  }
 }
 
 TEST_F(UserFoldersEnv, ScreenshotsGoToCarshowInPicturesUnlessAFolderIsSet) {

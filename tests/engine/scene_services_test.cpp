@@ -1,6 +1,7 @@
 // Messages, timed routines, delayed calls and finding objects.
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui_event.h"
 #include "scene_test_support.h"
 
 using namespace engine;
@@ -38,6 +39,37 @@ TEST_F(Services, MessagesCallEveryBehaviourThatHasTheOperation) {
   // A float does not narrow to an int: nothing called, one warning each.
   EXPECT_EQ(o.sendMessage("SetValue", 2.5f), 0);
   EXPECT_EQ(h.log().count(LogLevel::Warning), 2);
+}
+
+// One operation name offered with and without an argument.
+class Overloaded : public Behaviour {
+ public:
+  std::vector<std::string> calls;
+  void Show() { calls.push_back("none"); }
+  void Show(int i) { calls.push_back(std::to_string(i)); }
+  static void describe(Describer<Overloaded>& d) {
+    d.name("Overloaded")
+        .inherits<Behaviour>()
+        .operation("Show", static_cast<void (Overloaded::*)(int)>(&Overloaded::Show))
+        .operation("Show", static_cast<void (Overloaded::*)()>(&Overloaded::Show));
+  }
+};
+
+TEST_F(Services, AnOperationNameWithAndWithoutAnArgumentTakesTheFormThatFits) {
+  SceneObject& o = scene().createObject("O");
+  auto* b = o.addComponent<Overloaded>();
+  EXPECT_EQ(o.sendMessage("Show"), 1);
+  EXPECT_EQ(o.sendMessage("Show", 3), 1);
+  BoundCall bound;
+  bound.target = &o;
+  bound.operation = "Show";
+  EXPECT_EQ(bound.invoke(), 1);
+  b->invoke("Show", 0.1f);
+  h.step(2);
+  EXPECT_EQ(b->calls, (std::vector<std::string>{"none", "3", "none", "none"}));
+  // A kind neither form takes goes to the first form, which refuses it.
+  EXPECT_EQ(o.sendMessage("Show", std::string("x")), 0);
+  EXPECT_EQ(h.log().count(LogLevel::Warning), 1);
 }
 
 class Routines : public Behaviour {

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "engine/render/post_effects.h"
+#include "engine/render/screen.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
 #include "garage/car_selector.h"
 #include "garage/map_loader.h"
 #include "garage_test_support.h"
@@ -129,6 +133,44 @@ TEST_F(GarageScene, PageConfirmOpenTheDetailsDriveAndComeBack) {
   click("Canvas/Showroom");
   EXPECT_EQ(h.scene().name(), "showroom");
   EXPECT_EQ(problemsOf(h.log()), "");
+}
+
+/// Every button of the garage on screen, apart from the others and the one
+/// a press at its middle reaches; with DETAILS open, its box clear of the
+/// title, from a 16:9 screen to a wide phone and a 4:3 tablet.
+TEST_F(GarageScene, EveryButtonIsOnScreenAndReachableAtEveryScreenShape) {
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{1920, 1080}, Shape{2400, 1080}, Shape{2048, 1536}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+    Screen::setSize(shape.width, shape.height);
+    open("garage");
+    const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    const auto reachable = [&](const std::vector<Button*>& buttons) {
+      for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const SceneObject& o = buttons[i]->object();
+        const Rect r = o.getComponent<UIRect>()->screenRect();
+        EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= screen.xMax() && r.yMax() <= screen.yMax())
+            << o.name << " leaves the screen";
+        for (std::size_t j = i + 1; j < buttons.size(); ++j)
+          EXPECT_FALSE(r.overlaps(buttons[j]->object().getComponent<UIRect>()->screenRect()))
+              << o.name << " overlaps " << buttons[j]->object().name;
+        const RaycastResult hit = h.events().raycastUI(Vec2{r.x + r.width / 2, r.y + r.height / 2});
+        EXPECT_TRUE(hit.valid() && hit.object->getComponentInParent<Button>() == buttons[i])
+            << o.name << " is covered";
+      }
+    };
+    reachable(object("Canvas").getComponentsInChildren<Button>());
+
+    click("Canvas/Track Card/Details");
+    ASSERT_TRUE(object("Canvas/Details").activeSelf());
+    const Rect box = object("Canvas/Details/Box").getComponent<UIRect>()->screenRect();
+    EXPECT_TRUE(box.xMin() >= 0 && box.yMin() >= 0 && box.xMax() <= screen.xMax() && box.yMax() <= screen.yMax());
+    for (const char* top : {"Canvas/Title", "Canvas/Subtitle", "Canvas/Showroom"})
+      EXPECT_FALSE(box.overlaps(object(top).getComponent<UIRect>()->screenRect())) << "the box covers " << top;
+    reachable(object("Canvas/Details").getComponentsInChildren<Button>());
+  }
 }
 
 TEST_F(GarageScene, TheShowroomAndTheGarageLeadToEachOther) {

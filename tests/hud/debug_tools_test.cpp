@@ -140,6 +140,7 @@ TEST_F(DebugToolsTest, TheMeasuredRateIsOneOverTheFrameDelta) {
       {0.3f, 1, "Current FPS = 3.333333"},   // seven significant digits
       {0.25f, 0.5f, "Current FPS = 8"},      // game time, not real time
       {0.25f, 0, "Current FPS = 0"},         // paused: no rate rather than infinity
+      {3e-8f, 1, "Current FPS = 33333330"},  // written out in full, not as 3.333333e+07
   };
   rig.addTools();
   for (const Case& c : cases) {
@@ -152,6 +153,25 @@ TEST_F(DebugToolsTest, TheMeasuredRateIsOneOverTheFrameDelta) {
     EXPECT_EQ(h.log().count(c.text), 1);
   }
   h.runtime().time().timeScale = 1;
+}
+
+TEST(DebugToolsNames, MeasuredRatesAreDecimalsOfSevenSignificantDigits) {
+  struct Case {
+    float rate;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {60, "60"},
+      {59.99999f, "59.99999"},
+      {12345678, "12345680"},
+      {1e7f, "10000000"},
+      {2.5e-5f, "0.000025"},
+      {1.2345679e-5f, "0.00001234568"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(DebugTools::rateText(c.rate), c.text);
+  }
 }
 
 // --- screenshots ---

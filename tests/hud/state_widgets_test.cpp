@@ -274,6 +274,17 @@ TEST_F(ToogleImgTest, SpritesStepForwardAndBackWithWrapping) {
   }
 }
 
+TEST_F(ToogleImgTest, BindingsReachSetSpriteWithAndWithoutAnIndex) {
+  ASSERT_EQ(t->object().sendMessage("setSprite", 2), 1);
+  EXPECT_EQ(shownSprite(), 2);
+  image->sprite.reset();
+  // Without an argument: the stored sprite again, not sprite 0.
+  ASSERT_EQ(t->object().sendMessage("setSprite"), 1);
+  EXPECT_EQ(t->indexSprite, 2);
+  EXPECT_EQ(shownSprite(), 2);
+  EXPECT_EQ(h.log().count(LogLevel::Warning), 0);
+}
+
 TEST_F(ToogleImgTest, CustomAndUnsetSprites) {
   t->setSprite(1);
   auto custom = Texture::solid(Color::red());
