@@ -85,7 +85,9 @@ void CameraCar::OnUpdate() {
 
 void CameraCar::OnPhysicsStep() {
   const float dt = time().fixedDeltaTime;
-  const float travel = std::clamp(speed * maxSpeed * dt, -maxSpeed, maxSpeed);
+  // The cap is a magnitude: a negative maxSpeed from the scene must not empty the range.
+  const float cap = std::fabs(maxSpeed);
+  const float travel = std::clamp(speed * maxSpeed * dt, -cap, cap);
   node().translate(Vec3::forward() * travel, engine::Space::Self);
   if (speed > kAtRest || speed < -kAtRest) node().rotate(Vec3::up(), turnInput * turningSpeed * dt, engine::Space::Self);
 }

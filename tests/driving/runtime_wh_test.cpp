@@ -191,6 +191,45 @@ TEST_F(TuningPanel, SettingsWithAMissingWheelStopsThereWithAnError) {
   EXPECT_FLOAT_EQ(front->minValue, -1000);
 }
 
+TEST_F(TuningPanel, SettingsStopsAtTheFirstMissingPartAndKeepsWhatItDid) {
+  // Each case takes one part away; Settings logs one error naming it, the
+  // steps before stay done and the later ones never run.
+  struct Case {
+    const char* missing;
+    bool carFound, frozen, frontRange;
+  };
+  for (const Case c : {Case{"Player", false, false, false}, Case{"ster_lmit", true, false, false},
+                       Case{"front_wheel", true, true, false}, Case{"back_wheel", true, true, true}}) {
+    for (const char* name : {"Tuning Panel", "Car A", "Car B"})
+      while (SceneObject* o = h.scene().find(name)) {
+        h.scene().destroy(*o);
+        h.step();
+      }
+    front->minValue = back->minValue = -1000;
+    limit->object().tag = "ster_lmit";
+    RuntimeWH& p = panel();
+    const std::string missing = c.missing;
+    if (missing == "Player") h.scene().find("Car A")->tag = "Untagged";
+    if (missing == "ster_lmit") limit->object().tag = "Untagged";
+    if (missing == "front_wheel") p.front_wheel = nullptr;
+    if (missing == "back_wheel") p.back_wheel = nullptr;
+    CarController* controller = h.scene().find("Car A")->getComponent<CarController>();
+    controller->maxSteeringAngle = 40;
+    h.log().clear();
+    p.Settings();
+    EXPECT_EQ(h.log().count(LogLevel::Error), 1) << c.missing;
+    EXPECT_TRUE(h.log().contains(c.missing)) << c.missing;
+    EXPECT_FALSE(h.log().contains("All Object are imported")) << c.missing;
+    EXPECT_EQ(p.WheelRR.get(), wheel("RR")) << c.missing;
+    EXPECT_EQ(p.car1.get() != nullptr, c.carFound) << c.missing;
+    RigidBody* body = h.scene().find("Car A")->getComponent<RigidBody>();
+    EXPECT_EQ(body->constraints != RigidbodyConstraints::None, c.frozen) << c.missing;
+    EXPECT_FLOAT_EQ(front->minValue, c.frontRange ? 0.3f : -1000) << c.missing;
+    EXPECT_FLOAT_EQ(back->minValue, -1000) << c.missing;
+    EXPECT_FLOAT_EQ(controller->maxSteeringAngle, 40) << c.missing;
+  }
+}
+
 // --- camber, steering preview, suspension, aids ---
 
 TEST_F(TuningPanel, SteeringPreviewReplacesFrontCamberAndStaysWhileTuning) {

@@ -167,4 +167,26 @@ TEST_F(DemoCar, UprightKeysKeepTheYawAndClearPitchAndRoll) {
   }
 }
 
+TEST_F(DemoCar, EachStepTravelsSpeedTimesMaxSpeedAndTheCapHoldsWhateverItsSign) {
+  // travel = speed x maxSpeed x 0.02 s, capped to maxSpeed either way: a
+  // negative maxSpeed drives backward at the same rate, never jumps.
+  struct Case {
+    float maxSpeed, speed;
+  };
+  for (const Case& c : {Case{10, 0.5f}, Case{-10, 0.5f}, Case{10, -0.5f}, Case{-10, -0.5f}}) {
+    car->node().setPosition({0, 0.55f, 0});
+    car->maxSpeed = c.maxSpeed;
+    car->speed = c.speed;
+    car->acceleration = 0;  // keep the speed for the check
+    const float before = car->node().position().z;
+    h.stepSeconds(0.2f);
+    const float moved = car->node().position().z - before;
+    const float perStep = c.speed * c.maxSpeed * 0.02f;
+    const float steps = moved / perStep;
+    EXPECT_NEAR(steps, std::round(steps), 1e-2f) << c.maxSpeed << " " << c.speed << ": " << moved;
+    EXPECT_GE(steps, 9.5f) << c.maxSpeed << " " << c.speed;
+    EXPECT_LE(steps, 12.5f) << c.maxSpeed << " " << c.speed;
+  }
+}
+
 }  // namespace
