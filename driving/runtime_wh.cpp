@@ -110,8 +110,10 @@ void RuntimeWH::Settings() {
   Log::info("All Object are imported");
 }
 
+// A control used before Settings found the car (or after a part went away)
+// is the user's order, not a scene fault: a warning, and nothing happens.
 engine::CarController* RuntimeWH::controller(const char* operation) const {
-  if (!car1) Log::errorf("RuntimeWH.{}: no car controller (run Settings first)", operation);
+  if (!car1) Log::warningf("RuntimeWH.{}: no car controller (run Settings first)", operation);
   return car1.get();
 }
 
@@ -119,7 +121,7 @@ void RuntimeWH::OnValueChanged(float) {
   engine::CarController* c = controller("OnValueChanged");
   if (!c) return;
   if (!ster_angle) {
-    Log::error("RuntimeWH.OnValueChanged: the slider ster_angle is not set");
+    Log::warning("RuntimeWH.OnValueChanged: the slider ster_angle is not set");
     return;
   }
   c->maxSteeringAngle = ster_angle->value();
@@ -135,13 +137,13 @@ void RuntimeWH::camber(Ref<WheelCollider>& left, Ref<WheelCollider>& right, floa
     setWheelRotation(*left, engine::angleAxis(-degrees, Vec3::forward()), -degrees);
     Log::info("Camper Changing in First Wheel");
   } else {
-    Log::error("RuntimeWH: camber of a left wheel that was never found");
+    Log::warning("RuntimeWH: camber of a left wheel that was never found");
   }
   if (right) {
     setWheelRotation(*right, engine::angleAxis(degrees, Vec3::forward()), degrees);
     Log::info("Camper Changing in Sceond Wheel");
   } else {
-    Log::error("RuntimeWH: camber of a right wheel that was never found");
+    Log::warning("RuntimeWH: camber of a right wheel that was never found");
   }
 }
 
@@ -158,7 +160,7 @@ void RuntimeWH::CMP_rear(float val1) {
 void RuntimeWH::Steer_anglerot(float val) {
   steer_runtime = val;
   if (!WheelFL || !WheelFR) {
-    Log::error("RuntimeWH.Steer_anglerot: the front wheels were never found");
+    Log::warning("RuntimeWH.Steer_anglerot: the front wheels were never found");
     return;
   }
   // Replaces any camber on the front wheels.
@@ -170,7 +172,7 @@ void RuntimeWH::Steer_anglerot(float val) {
 void RuntimeWH::suspension(Ref<WheelCollider>& left, Ref<WheelCollider>& right, const Ref<Slider>& slider,
                            const char* operation) {
   if (!left || !right || !slider) {
-    Log::errorf("RuntimeWH.{}: {} never found", operation, slider ? "the wheels were" : "the slider was");
+    Log::warningf("RuntimeWH.{}: {} never found", operation, slider ? "the wheels were" : "the slider was");
     return;
   }
   left->suspensionDistance = slider->value();
@@ -203,7 +205,7 @@ void ratioFromSlider(engine::CarController* c, const Ref<Slider>& slider, float 
                      const char* operation) {
   if (!c) return;
   if (!slider) {
-    Log::errorf("RuntimeWH.{}: its slider was never found", operation);
+    Log::warningf("RuntimeWH.{}: its slider was never found", operation);
     return;
   }
   c->*ratio = slider->value();
@@ -225,12 +227,12 @@ void RuntimeWH::Save() {
     if (*front)
       setWheelRotation(**front, Quat::identity(), 0);
     else
-      Log::error("RuntimeWH.Save: a front wheel was never found");
+      Log::warning("RuntimeWH.Save: a front wheel was never found");
   }
   if (car)
     car->constraints = engine::RigidbodyConstraints::None;
   else
-    Log::error("RuntimeWH.Save: no car was found to release");
+    Log::warning("RuntimeWH.Save: no car was found to release");
   if (car1) car1->updateWheelNodes = true;  // the controller poses the wheels again, camber included
   scene().destroy(*this);
   Log::info("All Transform World Space rest");

@@ -310,7 +310,8 @@ TEST_F(TuningPanel, OperationsBeforeSettingsOnlyLogTheFault) {
   p.Tc(true);
   p.suspF(0);
   p.Steer_anglerot(10);
-  EXPECT_EQ(h.log().count(LogLevel::Error), 3);
+  EXPECT_EQ(h.log().count(LogLevel::Warning), 3);
+  EXPECT_EQ(h.log().count(LogLevel::Error), 0);
   EXPECT_FALSE(h.scene().find("Car A")->getComponent<CarController>()->tractionControl);
 }
 
