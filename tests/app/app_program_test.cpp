@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,18 @@
 #include "engine/platform/image_io.h"
 
 namespace {
+
+/// Whether `text` fits `shape`, where '9' stands for any digit and every
+/// other character for itself. (No std::regex: its inlined code sets off a
+/// false uninitialised-use warning in the sanitizer build.)
+bool fitsShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
 
 const std::string kContent = (std::filesystem::path(CARSHOW_TEST_DATA_DIR) / "app_content").string();
 
@@ -98,7 +109,10 @@ TEST(AppProgram, TheScreenshotKeyWritesIntoThePicturesFolderAtTheScenesSuperSize
     for (const auto& e : std::filesystem::directory_iterator(pictures)) shots.push_back(e.path());
   ASSERT_EQ(shots.size(), 1u) << r.output;
   const std::string name = shots[0].filename().string();
-  EXPECT_TRUE(std::regex_match(name, std::regex(R"(Screenshot_\d{8}-(0[1-9]|1[0-2])\d{4}-\d{3}\.png)"))) << name;
+  EXPECT_TRUE(fitsShape(name, "Screenshot_99999999-999999-999.png")) << name;
+  const int hour = std::stoi(name.substr(20, 2));  // on the 12-hour clock
+  EXPECT_GE(hour, 1) << name;
+  EXPECT_LE(hour, 12) << name;
   const auto image = engine::loadImage(shots[0], error);
   ASSERT_TRUE(image) << error;
   EXPECT_EQ(image->width, 64 * 3);
@@ -108,7 +122,12 @@ TEST(AppProgram, TheScreenshotKeyWritesIntoThePicturesFolderAtTheScenesSuperSize
   EXPECT_EQ(image->rgba[middle], 0);
   EXPECT_FALSE(std::filesystem::exists(home / "Pictures")) << "nothing goes to the default folder";
   // The log names the shot with the month and an S after the seconds.
-  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(Screenshot_\d{8}-\d{6}-\d{1,2}S-\d{3}\.png)"))) << r.output;
+  bool logged = false;
+  for (std::size_t at = r.output.find("Screenshot_"); at != std::string::npos && !logged;
+       at = r.output.find("Screenshot_", at + 1))
+    logged = fitsShape(std::string_view(r.output).substr(at, 37), "Screenshot_99999999-999999-9S-999.png") ||
+             fitsShape(std::string_view(r.output).substr(at, 38), "Screenshot_99999999-999999-99S-999.png");
+  EXPECT_TRUE(logged) << r.output;
   std::filesystem::remove_all(root);
 }
 
