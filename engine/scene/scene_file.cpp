@@ -155,7 +155,18 @@ std::optional<Template> loadTemplate(AssetCache& assets, Scene* scene, const std
   }
   if (!data->checked && scene) {
     // Checked once by building a throwaway copy; nothing of its lifecycle
-    // runs. Marked first, so a template that names itself does not recurse.
+    // runs. Marked first, so a template that names itself does not recurse;
+    // a long chain of templates naming the next one is bounded instead.
+    static int depth = 0;
+    constexpr int kMaxTemplateChain = 32;
+    if (depth >= kMaxTemplateChain) {
+      error = fmt::format("templates name each other more than {} deep at \"{}\"", kMaxTemplateChain, name);
+      return std::nullopt;
+    }
+    struct Nested {
+      Nested() { ++depth; }
+      ~Nested() { --depth; }
+    } nested;
     data->checked = true;
     LoadContext sub;
     sub.file = "templates/" + name + ".json";

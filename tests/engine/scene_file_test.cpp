@@ -249,3 +249,29 @@ INSTANTIATE_TEST_SUITE_P(Names, ContentPaths,
                          });
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateChains, AChainDeeperThanTheBoundIsRefusedWithOneError) {
+  enginetest::registerTestTypes();
+  TypeRegistry::global().add<Spawner>();
+  const auto root = std::filesystem::temp_directory_path() / ("carshow_chain_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "templates");
+  std::filesystem::create_directories(root / "scenes");
+  // t0 names t1, ..., t39 names nothing.
+  for (int i = 0; i < 40; ++i) {
+    const std::string next = i + 1 < 40 ? "\"t" + std::to_string(i + 1) + "\"" : "null";
+    std::ofstream(root / "templates" / ("t" + std::to_string(i) + ".json"))
+        << R"({"object": {"name": "T", "components": [{"component": "Spawner", "prefab": )" << next << "}]}}";
+  }
+  std::ofstream(root / "scenes" / "chain.json")
+      << R"({"objects": [{"name": "A", "components": [{"component": "Spawner", "prefab": "t0"}]}]})";
+  Harness h;
+  h.runtime().scenes().setContentRoot(root);
+  EXPECT_FALSE(h.loadFile(root / "scenes" / "chain.json"));
+  EXPECT_EQ(h.log().count(LogLevel::Error), 1);
+  EXPECT_TRUE(h.log().contains("more than 32 deep"));
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
