@@ -49,7 +49,7 @@ void buildScene(Harness& h, CarController*& ctl) {
   Scene& s = h.scene();
   SceneObject& ground = s.createObject("Ground");
   ground.node().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>()->size = {4000, 1, 4000};
+  ground.addComponent<BoxCollider>()->setSize({4000, 1, 4000});
   // 200 props on a ring round the car's circle: boxes, spheres and capsules.
   for (int i = 0; i < 200; ++i) {
     SceneObject& o = s.createObject("Prop");
@@ -68,8 +68,8 @@ void buildScene(Harness& h, CarController*& ctl) {
   rb->mass = 1400;
   rb->setCenterOfMass({0, 0.3f, 0});
   auto* shell = car.addComponent<BoxCollider>();
-  shell->center = {0, 0.75f, 0};
-  shell->size = {1.8f, 0.8f, 4.2f};
+  shell->setCenter({0, 0.75f, 0});
+  shell->setSize({1.8f, 0.8f, 4.2f});
   const Vec3 at[4] = {{-0.8f, 0.35f, 1.35f}, {0.8f, 0.35f, 1.35f}, {-0.8f, 0.35f, -1.35f}, {0.8f, 0.35f, -1.35f}};
   const char* names[4] = {"FL", "FR", "RL", "RR"};
   for (int i = 0; i < 4; ++i) {
@@ -81,6 +81,15 @@ void buildScene(Harness& h, CarController*& ctl) {
   ctl->useKeyboard = false;
 }
 
+// The timed steps of both cars are calls of their own, so that an instruction
+// profile (valgrind --tool=callgrind) gives each one's cost per step.
+[[gnu::noinline]] void cruiseStep(Harness& h, CarController& ctl, float dt) {
+  // Cruise at about 40 km/h on full lock: a circle well inside the ring.
+  ctl.setInput(ctl.speedKmh() < 40 ? 0.5f : 0.0f, 1, 0);
+  ctl.OnPhysicsStep();
+  h.physics().physicsStep(dt);
+}
+
 void BM_PhysicsStepCarAnd200Statics(benchmark::State& state) {
   Harness h(0.02f);  // one physics step per frame
   CarController* ctl = nullptr;
@@ -90,12 +99,7 @@ void BM_PhysicsStepCarAnd200Statics(benchmark::State& state) {
   h.stepSeconds(1);
   const float dt = h.runtime().time().fixedDeltaTime;
   const std::uint64_t allocsBefore = allocations();
-  for (auto _ : state) {
-    // Cruise at about 40 km/h on full lock: a circle well inside the ring.
-    ctl->setInput(ctl->speedKmh() < 40 ? 0.5f : 0.0f, 1, 0);
-    ctl->OnPhysicsStep();
-    h.physics().physicsStep(dt);
-  }
+  for (auto _ : state) cruiseStep(h, *ctl, dt);
   state.counters["allocs/step"] = benchmark::Counter(
       static_cast<double>(allocations() - allocsBefore) / static_cast<double>(state.iterations()));
   state.counters["speed km/h"] = ctl->speedKmh();
@@ -245,13 +249,17 @@ class BareBulletCar {
   std::unique_ptr<btRaycastVehicle> vehicle_;
 };
 
+[[gnu::noinline]] void bareCruiseStep(BareBulletCar& car, float dt) {
+  car.step(dt, car.speedKmh() < 40 ? 0.5f : 0.0f, 1);
+}
+
 void BM_BareBulletCarAnd200Statics(benchmark::State& state) {
   BareBulletCar car;
   const float dt = 0.02f;
   for (int i = 0; i < 50; ++i) car.step(dt, 0, 0);
   for (int i = 0; i < 50; ++i) car.step(dt, 0.4f, 0.5f);
   const std::uint64_t allocsBefore = allocations();
-  for (auto _ : state) car.step(dt, car.speedKmh() < 40 ? 0.5f : 0.0f, 1);
+  for (auto _ : state) bareCruiseStep(car, dt);
   state.counters["allocs/step"] = benchmark::Counter(
       static_cast<double>(allocations() - allocsBefore) / static_cast<double>(state.iterations()));
   state.counters["speed km/h"] = car.speedKmh();
@@ -266,7 +274,7 @@ void BM_PhysicsStepTwentyMeshesRescaled(benchmark::State& state) {
   Scene& s = h.scene();
   SceneObject& ground = s.createObject("Ground");
   ground.node().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>()->size = {100, 1, 100};
+  ground.addComponent<BoxCollider>()->setSize({100, 1, 100});
   SceneObject& ball = s.createObject("Ball");
   ball.node().setPosition({0, 0.5f, -6});
   ball.addComponent<RigidBody>();
