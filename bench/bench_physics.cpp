@@ -110,7 +110,7 @@ BENCHMARK(BM_PhysicsStepCarAnd200Statics)->Unit(benchmark::kMicrosecond);
 /// groups, margins, body settings and wheel tuning our world and controller
 /// build, the wheel rays cast by exactRayTest as the controller's are, and a
 /// controller reduced to what reaches Bullet (motor, rolling resistance,
-/// steering, air drag and downforce).
+/// steering, anti-roll, air drag and downforce).
 class BareBulletCar {
  public:
   BareBulletCar() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
@@ -185,6 +185,20 @@ class BareBulletCar {
     }
     const btVector3 v = car_->getLinearVelocity();
     const btVector3 up = car_->getWorldTransform().getBasis().getColumn(1);
+    // Anti-roll: the difference of compression across each axle pushes the
+    // two sides apart at their mounts.
+    for (int left : {0, 2}) {
+      const btWheelInfo& l = vehicle_->getWheelInfo(left);
+      const btWheelInfo& r = vehicle_->getWheelInfo(left + 1);
+      auto compression = [](const btWheelInfo& w) {
+        return w.m_raycastInfo.m_isInContact ? std::clamp(1 - w.m_raycastInfo.m_suspensionLength / kTravel, 0.0f, 1.0f)
+                                             : 0.0f;
+      };
+      const float f = (compression(l) - compression(r)) * 6000;
+      const btVector3 centre = car_->getWorldTransform().getOrigin();
+      if (l.m_raycastInfo.m_isInContact) car_->applyForce(up * f, l.m_raycastInfo.m_hardPointWS - centre);
+      if (r.m_raycastInfo.m_isInContact) car_->applyForce(up * -f, r.m_raycastInfo.m_hardPointWS - centre);
+    }
     car_->applyCentralForce(-up * v.length2() - v * (0.3f * v.length()));
     car_->activate(true);
     world_.stepSimulation(dt, 0);

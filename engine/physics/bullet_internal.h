@@ -49,6 +49,7 @@ struct ColliderSlot final : NodeWatcher {
 
   std::vector<ColliderSlot*>* changed = nullptr;  // the world's list; its capacity covers every slot
   bool queued = false;          // on that list
+  bool settingsEdited = false;  // a shape setting changed since the last check (else only the node may have)
   Collider* collider = nullptr;
   const Node* node = nullptr;   // the collider's node (a component never changes objects)
   Collider::Kind kind = Collider::Kind::Box;

@@ -28,7 +28,9 @@ void Collider::OnDisable() {
 }
 
 void Collider::settingsChanged() {
-  if (slot_) slot_->markChanged();
+  if (!slot_) return;
+  slot_->settingsEdited = true;
+  slot_->markChanged();
 }
 
 RigidBody* Collider::attachedRigidBody() const {

@@ -678,6 +678,13 @@ void PhysicsWorld::syncStructure() {
     }
   };
   auto check = [&](ColliderSlot& s) {
+    // Marked only as its node moved, and placed where it is now since (a
+    // body's member written back with it): nothing to do. A mesh collider's
+    // mesh may have changed all the same.
+    if (!recheckAll && s.attached && !s.settingsEdited && s.kind != Collider::Kind::Mesh &&
+        s.node->changeCount() == s.nodeCount)
+      return;
+    s.settingsEdited = false;
     syncSlot(s);
     // A moved collider standing alone takes its node's placement.
     if (s.solo && s.node->changeCount() != s.nodeCount) placeSolo(s);

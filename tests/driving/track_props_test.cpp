@@ -128,8 +128,8 @@ TEST(WaypointFaults, WithoutWaypointsOrBodyItLogsEachFrameAndStays) {
   h.step(4);
   EXPECT_EQ(h.log().count("no rigid body to move"), 4u);
   EXPECT_EQ(h.log().count("no waypoints"), 4u);
-  EXPECT_EQ(bare.node().position(), Vec3(0, 0, 0));
-  EXPECT_EQ(empty.node().position(), Vec3(0, 0, 0));
+  EXPECT_EQ(bare.node().position(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(empty.node().position(), (Vec3{0, 0, 0}));
 }
 
 TEST(WaypointFaults, AnIndexOutsideTheListWrapsIntoIt) {
