@@ -832,7 +832,8 @@ void PhysicsWorld::dispatchTriggers() {
     overlapsNow_.push_back({trig->collider, oc});
   }
 
-  std::vector<TriggerPair> entered;
+  std::vector<TriggerPair>& entered = enteredScratch_;
+  entered.clear();
   for (const TriggerPair& p : overlapsNow_) {
     const bool seen = std::any_of(overlaps_.begin(), overlaps_.end(), [&](const TriggerPair& q) {
       return q.trigger.get() == p.trigger.get() && q.other.get() == p.other.get();
@@ -846,8 +847,9 @@ void PhysicsWorld::dispatchTriggers() {
 
   // Calls may disable or destroy anything, so every step re-reads its references.
   for (const TriggerPair& p : entered) {
-    auto notify = [](SceneObject& o, Ref<Collider> with) {
-      std::vector<Ref<Component>> comps;
+    auto notify = [this](SceneObject& o, Ref<Collider> with) {
+      std::vector<Ref<Component>>& comps = notifyScratch_;
+      comps.clear();
       for (const auto& c : o.components()) comps.emplace_back(c.get());
       for (auto& c : comps)
         if (Component* live = c.get(); live && live->isActiveAndEnabled() && with) live->OnTriggerEntry(*with);

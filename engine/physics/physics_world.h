@@ -37,6 +37,7 @@ class btRigidBody;
 namespace engine {
 
 class Collider;
+class Component;
 class RigidBody;
 class Runtime;
 class Scene;
@@ -160,6 +161,8 @@ class PhysicsWorld : public Subsystem {
   std::vector<ActionLink> actions_;
   std::vector<TriggerPair> overlaps_;     // trigger overlaps seen at the last step
   std::vector<TriggerPair> overlapsNow_;  // reused scratch
+  std::vector<TriggerPair> enteredScratch_;
+  std::vector<Ref<Component>> notifyScratch_;
   bool ownersDirty_ = false;              // a rigid body came or went: recheck every collider
   float lastDt_ = 0.02f;
   int syncedFrame_ = -1;  // the frame whose scene Bullet last took in
