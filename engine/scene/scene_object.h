@@ -140,8 +140,8 @@ class SceneObject : public Object {
   bool activeInHierarchy_ = false;  // false until the object is in the scene
   bool inScene_ = false;
   bool destroying_ = false;
+  NodeWatcher* nodeWatchers_ = nullptr;  // the node's watchers, in a list (outlives the components, who remove theirs)
   std::vector<std::unique_ptr<Component>> components_;
-  NodeWatcher* nodeWatchers_ = nullptr;  // the node's watchers, in a list
 };
 
 namespace detail {
