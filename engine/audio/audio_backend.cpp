@@ -93,6 +93,7 @@ int RecordingAudioBackend::start(const AudioClip& clip, float volume, float pitc
   v.startTime = clockTime();
   v.startFrame = clockFrame();
   voices_.push_back(std::move(v));
+  playing_.push_back(voices_.size() - 1);
   return voices_.back().id;
 }
 
@@ -132,8 +133,11 @@ float RecordingAudioBackend::position(int voice) const {
 }
 
 void RecordingAudioBackend::update(float dt) {
-  for (auto& v : voices_) {
-    if (!v.playing) continue;
+  // The record only grows: only the voices still playing are stepped, so a
+  // long run does not walk its whole history every frame.
+  std::erase_if(playing_, [&](std::size_t i) { return !voices_[i].playing; });
+  for (std::size_t i : playing_) {
+    Voice& v = voices_[i];
     v.played += dt;
     v.position += dt * v.pitch;
     if (v.position >= v.clipLength) {

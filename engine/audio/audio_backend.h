@@ -84,12 +84,14 @@ class RecordingAudioBackend : public AudioBackend {
   /// Forgets the record; ids keep counting up.
   void clear() {
     voices_.clear();
+    playing_.clear();
     firstId_ = nextId_;
   }
 
  private:
   Voice* findMutable(int voice);
   std::vector<Voice> voices_;  // voices_[i] has id firstId_ + i
+  std::vector<std::size_t> playing_;  // indexes of the voices that may still play
   int firstId_ = 0;
   int nextId_ = 0;
 };

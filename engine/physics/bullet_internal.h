@@ -66,6 +66,7 @@ struct ColliderSlot final : NodeWatcher {
   Vec3 relPosition;             // compound member: placement relative to the owner's node
   Quat relRotation;
   std::uint32_t nodeCount = ~0u;  // node change count when last placed
+  std::uint64_t reparents = 0;    // Node::reparentCount() when the owner was last looked up
   bool attached = false;          // owner and role decided, shape built
 };
 

@@ -635,7 +635,11 @@ void PhysicsWorld::syncStructure() {
     const Node& n = *s.node;
     const bool moved = n.changeCount() != s.nodeCount;
     const bool compoundable = compoundableOf(c, s.kind);
-    if (!s.attached || recheckAll || moved || c.isTrigger() != s.trigger || compoundable != s.compoundable) {
+    // Only a re-parenting (or a body coming or going) can change the owner.
+    const bool reparented = Node::reparentCount() != s.reparents;
+    if (!s.attached || recheckAll || (moved && reparented) || c.isTrigger() != s.trigger ||
+        compoundable != s.compoundable) {
+      s.reparents = Node::reparentCount();
       RigidBody* owner = ownerOf(c);
       if (!s.attached || owner != s.owner || c.isTrigger() != s.trigger || compoundable != s.compoundable) {
         detachSlot(s);

@@ -137,6 +137,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();
+  ++reparentCount_;
   object_->reparent(parent ? &parent->object() : nullptr);
   if (keepWorld) {
     if (parent_) {

@@ -118,6 +118,11 @@ class Node : public Object {
   /// (physics, drawing) compare it to notice a move.
   std::uint32_t changeCount() const { return changeCount_; }
 
+  /// Counts re-parentings of any node: a system that caches what depends on
+  /// a node's ancestors (the rigid body a collider moves with) re-reads it
+  /// only when this moved on.
+  static std::uint64_t reparentCount() { return reparentCount_; }
+
   /// Adds a watcher told of every counted change (at most once per watcher);
   /// it must be removed before it or the node goes away.
   void addWatcher(NodeWatcher& w);
@@ -138,6 +143,7 @@ class Node : public Object {
     markStale();
   }
   void detachFromParent();
+  static inline std::uint64_t reparentCount_ = 0;
 
   // Laid out in cache lines (a node starts its object's 64-byte pool block).
   // Line 0, read by every world query and by marking: flags, world position,
