@@ -92,6 +92,8 @@ void bindEnvironment(RenderContext& context, SceneLighting& lighting) {
   };
   lighting.hasCube = bindCube(kUnitCube, cubeId);
   lighting.hasCubeBlur = bindCube(kUnitCubeBlur, blurId);
+  // Reflections read one map: the blurred one stands in for a missing sharp one.
+  if (!lighting.hasCube && lighting.hasCubeBlur) bindCube(kUnitCube, blurId);
 }
 
 void loadPassUniforms(Program& p, std::uint64_t pass, const float* viewProj, Vec3 cameraPos,

@@ -36,8 +36,8 @@ struct SceneLighting {
   static SceneLighting gather(const Camera& camera);
 };
 
-/// Binds the global cube maps for a pass (units kUnitCube, kUnitCubeBlur);
-/// sets hasCube / hasCubeBlur in `lighting`.
+/// Binds the global cube maps for a pass (units kUnitCube, kUnitCubeBlur; the
+/// blurred map on both when only it is set); sets hasCube / hasCubeBlur in `lighting`.
 void bindEnvironment(RenderContext& context, SceneLighting& lighting);
 
 /// Loads the camera and lighting uniforms into `p` unless this pass already did.
