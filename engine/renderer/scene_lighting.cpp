@@ -58,7 +58,7 @@ SceneLighting SceneLighting::gather(const Camera& camera) {
       const Vec3 axis = normalize(l.node().forward());
       s.pointDir[k] = {axis.x, axis.y, axis.z, std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad)};
     } else {
-      s.pointDir[k] = {0, 0, 1, -2};
+      s.pointDir[k] = {0, 0, 0, -2};
     }
   }
 

@@ -24,7 +24,7 @@ struct SceneLighting {
   int pointCount = 0;
   std::array<Vec4, kMaxPointLights> pointPos{};    // xyz, w = 1 / range^2
   std::array<Vec4, kMaxPointLights> pointColor{};  // colour x intensity
-  std::array<Vec4, kMaxPointLights> pointDir{};    // spot: axis and cos(half cone); point: w = -2
+  std::array<Vec4, kMaxPointLights> pointDir{};    // spot: axis and cos(half cone); point: zero axis, w = -2
   int fogMode = 0;                                 // 0 none, 1 linear, 2 exp, 3 exp squared
   Vec3 fogParams;                                  // density, start, end
   Vec3 fogColor;

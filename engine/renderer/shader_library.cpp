@@ -79,7 +79,7 @@ uniform vec3 uLightColor;     // colour x intensity; black when there is none
 uniform int uPointCount;
 uniform vec4 uPointPos[8];    // xyz, w = 1 / range^2
 uniform vec4 uPointColor[8];  // colour x intensity
-uniform vec4 uPointDir[8];    // spot: xyz axis, w = cos of half the cone; point: w = -2
+uniform vec4 uPointDir[8];    // spot: xyz axis, w = cos of half the cone; point: zero axis, w = -2
 uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;      // density, start, end
 uniform vec3 uFogColor;
@@ -87,19 +87,15 @@ uniform samplerCube _CubeMap;  // reflections: the sharp map, else the blurred o
 uniform int uHasCube;          // the sharp map is set
 uniform int uHasCubeBlur;      // the blurred map is set
 
+// Selects rather than branches: the software rasterizer works out every side
+// of a branch, so one exponential serves both exponential modes.
 float fogVisibility(vec3 wp) {
-  if (uFogMode == 0) return 1.0;
   float d = length(wp - uCameraPos);
-  float f;
-  if (uFogMode == 1) {
-    f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-  } else if (uFogMode == 2) {
-    f = exp(-uFogParams.x * d);
-  } else {
-    float x = uFogParams.x * d;
-    f = exp(-x * x);
-  }
-  return clamp(f, 0.0, 1.0);
+  float linear = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+  float x = uFogParams.x * d;
+  float exponential = exp(-x * (uFogMode == 3 ? x : 1.0));
+  float f = uFogMode == 1 ? linear : exponential;
+  return uFogMode == 0 ? 1.0 : clamp(f, 0.0, 1.0);
 }
 vec3 applyFog(vec3 c, vec3 wp) { return mix(uFogColor, c, fogVisibility(wp)); }
 
@@ -140,7 +136,8 @@ vec3 directLight(vec3 n, vec3 v, vec3 wp, vec3 diffuse, vec3 specular) {
     float ndp = dot(n, pl);
     if (ndp <= 0.0) continue;
     att *= att;
-    if (uPointDir[i].w > -1.5) att *= smoothstep(uPointDir[i].w, uPointDir[i].w + 0.05, dot(-pl, uPointDir[i].xyz));
+    // A point light's axis is zero and its cone -2: the step reads 1 there.
+    att *= smoothstep(uPointDir[i].w, uPointDir[i].w + 0.05, dot(-pl, uPointDir[i].xyz));
     sum += uPointColor[i].rgb * att * ndp * (diffuse + specular * specularLobe(n, pl, v, vLobe));
   }
   return sum;
