@@ -49,7 +49,7 @@ void buildScene(Harness& h, CarController*& ctl) {
   Scene& s = h.scene();
   SceneObject& ground = s.createObject("Ground");
   ground.node().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>()->size = {4000, 1, 4000};
+  ground.addComponent<BoxCollider>()->setSize({4000, 1, 4000});
   // 200 props on a ring round the car's circle: boxes, spheres and capsules.
   for (int i = 0; i < 200; ++i) {
     SceneObject& o = s.createObject("Prop");
@@ -68,8 +68,8 @@ void buildScene(Harness& h, CarController*& ctl) {
   rb->mass = 1400;
   rb->setCenterOfMass({0, 0.3f, 0});
   auto* shell = car.addComponent<BoxCollider>();
-  shell->center = {0, 0.75f, 0};
-  shell->size = {1.8f, 0.8f, 4.2f};
+  shell->setCenter({0, 0.75f, 0});
+  shell->setSize({1.8f, 0.8f, 4.2f});
   const Vec3 at[4] = {{-0.8f, 0.35f, 1.35f}, {0.8f, 0.35f, 1.35f}, {-0.8f, 0.35f, -1.35f}, {0.8f, 0.35f, -1.35f}};
   const char* names[4] = {"FL", "FR", "RL", "RR"};
   for (int i = 0; i < 4; ++i) {
@@ -81,6 +81,15 @@ void buildScene(Harness& h, CarController*& ctl) {
   ctl->useKeyboard = false;
 }
 
+// The timed steps of both cars are calls of their own, so that an instruction
+// profile (valgrind --tool=callgrind) gives each one's cost per step.
+[[gnu::noinline]] void cruiseStep(Harness& h, CarController& ctl, float dt) {
+  // Cruise at about 40 km/h on full lock: a circle well inside the ring.
+  ctl.setInput(ctl.speedKmh() < 40 ? 0.5f : 0.0f, 1, 0);
+  ctl.OnPhysicsStep();
+  h.physics().physicsStep(dt);
+}
+
 void BM_PhysicsStepCarAnd200Statics(benchmark::State& state) {
   Harness h(0.02f);  // one physics step per frame
   CarController* ctl = nullptr;
@@ -90,12 +99,7 @@ void BM_PhysicsStepCarAnd200Statics(benchmark::State& state) {
   h.stepSeconds(1);
   const float dt = h.runtime().time().fixedDeltaTime;
   const std::uint64_t allocsBefore = allocations();
-  for (auto _ : state) {
-    // Cruise at about 40 km/h on full lock: a circle well inside the ring.
-    ctl->setInput(ctl->speedKmh() < 40 ? 0.5f : 0.0f, 1, 0);
-    ctl->OnPhysicsStep();
-    h.physics().physicsStep(dt);
-  }
+  for (auto _ : state) cruiseStep(h, *ctl, dt);
   state.counters["allocs/step"] = benchmark::Counter(
       static_cast<double>(allocations() - allocsBefore) / static_cast<double>(state.iterations()));
   state.counters["speed km/h"] = ctl->speedKmh();
@@ -106,7 +110,7 @@ BENCHMARK(BM_PhysicsStepCarAnd200Statics)->Unit(benchmark::kMicrosecond);
 /// groups, margins, body settings and wheel tuning our world and controller
 /// build, the wheel rays cast by exactRayTest as the controller's are, and a
 /// controller reduced to what reaches Bullet (motor, rolling resistance,
-/// steering, air drag and downforce).
+/// steering, anti-roll, air drag and downforce).
 class BareBulletCar {
  public:
   BareBulletCar() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
@@ -181,6 +185,20 @@ class BareBulletCar {
     }
     const btVector3 v = car_->getLinearVelocity();
     const btVector3 up = car_->getWorldTransform().getBasis().getColumn(1);
+    // Anti-roll: the difference of compression across each axle pushes the
+    // two sides apart at their mounts.
+    for (int left : {0, 2}) {
+      const btWheelInfo& l = vehicle_->getWheelInfo(left);
+      const btWheelInfo& r = vehicle_->getWheelInfo(left + 1);
+      auto compression = [](const btWheelInfo& w) {
+        return w.m_raycastInfo.m_isInContact ? std::clamp(1 - w.m_raycastInfo.m_suspensionLength / kTravel, 0.0f, 1.0f)
+                                             : 0.0f;
+      };
+      const float f = (compression(l) - compression(r)) * 6000;
+      const btVector3 centre = car_->getWorldTransform().getOrigin();
+      if (l.m_raycastInfo.m_isInContact) car_->applyForce(up * f, l.m_raycastInfo.m_hardPointWS - centre);
+      if (r.m_raycastInfo.m_isInContact) car_->applyForce(up * -f, r.m_raycastInfo.m_hardPointWS - centre);
+    }
     car_->applyCentralForce(-up * v.length2() - v * (0.3f * v.length()));
     car_->activate(true);
     world_.stepSimulation(dt, 0);
@@ -245,13 +263,17 @@ class BareBulletCar {
   std::unique_ptr<btRaycastVehicle> vehicle_;
 };
 
+[[gnu::noinline]] void bareCruiseStep(BareBulletCar& car, float dt) {
+  car.step(dt, car.speedKmh() < 40 ? 0.5f : 0.0f, 1);
+}
+
 void BM_BareBulletCarAnd200Statics(benchmark::State& state) {
   BareBulletCar car;
   const float dt = 0.02f;
   for (int i = 0; i < 50; ++i) car.step(dt, 0, 0);
   for (int i = 0; i < 50; ++i) car.step(dt, 0.4f, 0.5f);
   const std::uint64_t allocsBefore = allocations();
-  for (auto _ : state) car.step(dt, car.speedKmh() < 40 ? 0.5f : 0.0f, 1);
+  for (auto _ : state) bareCruiseStep(car, dt);
   state.counters["allocs/step"] = benchmark::Counter(
       static_cast<double>(allocations() - allocsBefore) / static_cast<double>(state.iterations()));
   state.counters["speed km/h"] = car.speedKmh();
@@ -266,7 +288,7 @@ void BM_PhysicsStepTwentyMeshesRescaled(benchmark::State& state) {
   Scene& s = h.scene();
   SceneObject& ground = s.createObject("Ground");
   ground.node().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>()->size = {100, 1, 100};
+  ground.addComponent<BoxCollider>()->setSize({100, 1, 100});
   SceneObject& ball = s.createObject("Ball");
   ball.node().setPosition({0, 0.5f, -6});
   ball.addComponent<RigidBody>();

@@ -4,8 +4,8 @@
 # Targets: scene_file template input_timeline preferences gltf (default: all).
 # Each runs SECONDS (default 600) with AddressSanitizer and
 # UndefinedBehaviorSanitizer; N targets run side by side (default 1, at most 4).
-# Corpora grow in build-fuzz/corpus/TARGET (seeded from content/, the tests'
-# data and fuzz/seeds/); a failing input lands in build-fuzz/artifacts/TARGET.
+# Corpora grow in build-asan/corpus/TARGET (seeded from content/, the tests'
+# data and fuzz/seeds/); a failing input lands in build-asan/artifacts/TARGET.
 # Exits non-zero when any target finds a crash, a leak or a broken promise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,9 +24,8 @@ done
 [ "$jobs" -gt 4 ] && jobs=4
 
 bash scripts/setup.sh
-dir=build-fuzz
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCARSHOW_FUZZ=ON >/dev/null
-cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz
+dir=build-asan  # the sanitizer build, which the tests share
+bash scripts/sanitizer_build.sh "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target fuzz
 
 # Seeds: the real files each reader meets, and a few made by hand.
 seed() {

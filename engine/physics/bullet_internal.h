@@ -15,6 +15,7 @@
 #include "engine/math/vec.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_types.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 
@@ -34,8 +35,21 @@ inline constexpr int kQueryOnlyGroup = 1 << 6;  // answers raycasts, never pairs
 
 struct BodyEntry;
 
-/// The world's record of one registered collider.
-struct ColliderSlot {
+/// The world's record of one registered collider. It watches the collider's
+/// node, and hears of setting changes from the collider, so that the world
+/// re-checks only the colliders that changed.
+struct ColliderSlot final : NodeWatcher {
+  /// Puts the slot on the world's list of colliders to re-check (once).
+  void markChanged() {
+    if (queued) return;
+    queued = true;
+    changed->push_back(this);
+  }
+  void nodeMoved() override { markChanged(); }
+
+  std::vector<ColliderSlot*>* changed = nullptr;  // the world's list; its capacity covers every slot
+  bool queued = false;          // on that list
+  bool settingsEdited = false;  // a shape setting changed since the last check (else only the node may have)
   Collider* collider = nullptr;
   const Node* node = nullptr;   // the collider's node (a component never changes objects)
   Collider::Kind kind = Collider::Kind::Box;

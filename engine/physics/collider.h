@@ -40,7 +40,9 @@ class Collider : public Component {
   ~Collider() override;
 
   // --- settings ---
-  bool isTrigger = false;  ///< reports entries instead of colliding
+  /// Reports entries instead of colliding.
+  bool isTrigger() const { return isTrigger_; }
+  void setIsTrigger(bool trigger) { change(isTrigger_, trigger); }
 
   void setEnabled(bool enabled) { setEnabledFlag(enabled); }
 
@@ -56,7 +58,7 @@ class Collider : public Component {
   static void describe(Describer<Collider>& d) {
     d.name("Collider")
         .inherits<Component>()
-        .field("isTrigger", &Collider::isTrigger)
+        .property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger)
         .property("enabled", &Collider::enabledValue, &Collider::setEnabled);
   }
 
@@ -70,10 +72,20 @@ class Collider : public Component {
   Collider() = default;
   /// The world-space box of a local box around the node.
   Bounds localBoxToWorld(Vec3 center, Vec3 halfSize) const;
+  /// Sets a shape setting; the world re-checks this collider at its next step
+  /// (settings go through setters so that unchanged colliders cost nothing).
+  template <class T>
+  void change(T& setting, const T& value) {
+    if (setting == value) return;
+    setting = value;
+    settingsChanged();
+  }
+  void settingsChanged();
 
  private:
   friend class PhysicsWorld;
   bool enabledValue() const { return enabled(); }
+  bool isTrigger_ = false;
   PhysicsWorld* world_ = nullptr;  // set while registered
   ColliderSlot* slot_ = nullptr;   // the world's record of this collider
 };
@@ -81,48 +93,67 @@ class Collider : public Component {
 /// An oriented box around `center` (local space) of `size`.
 class BoxCollider : public Collider {
  public:
-  Vec3 center;
-  Vec3 size{1, 1, 1};
+  Vec3 center() const { return center_; }
+  void setCenter(Vec3 c) { change(center_, c); }
+  Vec3 size() const { return size_; }
+  void setSize(Vec3 s) { change(size_, s); }
 
   Bounds bounds() const override;
   Kind kind() const override { return Kind::Box; }
-  ShapeKey shapeKey() const final { return {{size.x, size.y, size.z, center.x, center.y, center.z}}; }
+  ShapeKey shapeKey() const final { return {{size_.x, size_.y, size_.z, center_.x, center_.y, center_.z}}; }
 
   static void describe(Describer<BoxCollider>& d) {
-    d.name("BoxCollider").inherits<Collider>().field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    d.name("BoxCollider")
+        .inherits<Collider>()
+        .property("center", &BoxCollider::center, &BoxCollider::setCenter)
+        .property("size", &BoxCollider::size, &BoxCollider::setSize);
   }
+
+ private:
+  Vec3 center_;
+  Vec3 size_{1, 1, 1};
 };
 
 /// A sphere; a non-uniform scale uses its largest axis.
 class SphereCollider : public Collider {
  public:
-  Vec3 center;
-  float radius = 0.5f;
+  Vec3 center() const { return center_; }
+  void setCenter(Vec3 c) { change(center_, c); }
+  float radius() const { return radius_; }
+  void setRadius(float r) { change(radius_, r); }
 
   Bounds bounds() const override;
   Kind kind() const override { return Kind::Sphere; }
-  ShapeKey shapeKey() const final { return {{radius, center.x, center.y, center.z}}; }
+  ShapeKey shapeKey() const final { return {{radius_, center_.x, center_.y, center_.z}}; }
 
   static void describe(Describer<SphereCollider>& d) {
     d.name("SphereCollider")
         .inherits<Collider>()
-        .field("center", &SphereCollider::center)
-        .field("radius", &SphereCollider::radius);
+        .property("center", &SphereCollider::center, &SphereCollider::setCenter)
+        .property("radius", &SphereCollider::radius, &SphereCollider::setRadius);
   }
+
+ private:
+  Vec3 center_;
+  float radius_ = 0.5f;
 };
 
 /// A capsule whose total `height` (caps included) runs along `direction`.
 class CapsuleCollider : public Collider {
  public:
-  Vec3 center;
-  float radius = 0.5f;
-  float height = 2;
-  CapsuleDirection direction = CapsuleDirection::Y;
+  Vec3 center() const { return center_; }
+  void setCenter(Vec3 c) { change(center_, c); }
+  float radius() const { return radius_; }
+  void setRadius(float r) { change(radius_, r); }
+  float height() const { return height_; }
+  void setHeight(float h) { change(height_, h); }
+  CapsuleDirection direction() const { return direction_; }
+  void setDirection(CapsuleDirection d) { change(direction_, d); }
 
   Bounds bounds() const override;
   Kind kind() const override { return Kind::Capsule; }
   ShapeKey shapeKey() const final {
-    return {{radius, height, static_cast<float>(direction), center.x, center.y, center.z}};
+    return {{radius_, height_, static_cast<float>(direction_), center_.x, center_.y, center_.z}};
   }
   /// Radius and half the length of the straight part, in world units.
   void worldDimensions(float& radius, float& halfSegment) const;
@@ -130,11 +161,17 @@ class CapsuleCollider : public Collider {
   static void describe(Describer<CapsuleCollider>& d) {
     d.name("CapsuleCollider")
         .inherits<Collider>()
-        .field("center", &CapsuleCollider::center)
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
+        .property("center", &CapsuleCollider::center, &CapsuleCollider::setCenter)
+        .property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius)
+        .property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight)
+        .property("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection);
   }
+
+ private:
+  Vec3 center_;
+  float radius_ = 0.5f;
+  float height_ = 2;
+  CapsuleDirection direction_ = CapsuleDirection::Y;
 };
 
 }  // namespace engine

@@ -82,7 +82,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
   bool accepts(const Collider* c) const {
     if (!c) return false;
-    if (c->isTrigger && !hitTriggers) return false;
+    if (c->isTrigger() && !hitTriggers) return false;
     const int layer = c->object().layer();
     return (mask >> layer) & 1u;
   }
@@ -148,9 +148,9 @@ bool compoundableOf(const Collider& c, Collider::Kind kind) {
 
 Vec3 colliderCenter(const Collider& c) {
   switch (c.kind()) {
-    case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center;
-    case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).center;
-    case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).center;
+    case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center();
+    case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).center();
+    case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).center();
     default: return {};
   }
 }
@@ -210,20 +210,36 @@ void PhysicsWorld::addCollider(Collider& c) {
   // Wheels are simulated by the vehicle, not as Bullet shapes.
   if (c.world_ || c.kind() == Collider::Kind::Wheel) return;
   auto slot = std::make_unique<ColliderSlot>();
-  slot->collider = &c;
-  slot->node = &c.node();
-  slot->kind = c.kind();
+  ColliderSlot& s = *slot;
+  s.collider = &c;
+  s.node = &c.node();
+  s.kind = c.kind();
+  s.changed = &changed_;
   c.world_ = this;
-  c.slot_ = slot.get();
+  c.slot_ = &s;
   slots_.push_back(std::move(slot));
+  // Every slot fits on the list at once, so marking never allocates.
+  changed_.reserve(slots_.size());
+  // A mesh collider's shape follows its mesh filter and mesh, which tell
+  // nobody when they change: those few are re-checked at every step.
+  if (s.kind == Collider::Kind::Mesh) polled_.push_back(&s);
+  c.node().addWatcher(s);
+  s.markChanged();  // attached at the next step
+}
+
+void PhysicsWorld::forgetSlot(ColliderSlot& s) {
+  const_cast<Node*>(s.node)->removeWatcher(s);
+  if (s.queued) std::erase(changed_, &s);
+  if (s.kind == Collider::Kind::Mesh) std::erase(polled_, &s);
+  s.collider->world_ = nullptr;
+  s.collider->slot_ = nullptr;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
   if (c.world_ != this) return;
   ColliderSlot* s = c.slot_;
   detachSlot(*s);
-  c.world_ = nullptr;
-  c.slot_ = nullptr;
+  forgetSlot(*s);
   std::erase_if(slots_, [s](const auto& p) { return p.get() == s; });
 }
 
@@ -287,8 +303,7 @@ void PhysicsWorld::dropAll() {
   actions_.clear();
   for (auto& s : slots_) {
     removeSoloObject(*s);
-    s->collider->world_ = nullptr;
-    s->collider->slot_ = nullptr;
+    forgetSlot(*s);
   }
   for (auto& e : bodies_) {
     removeBodyObject(*e);
@@ -296,6 +311,8 @@ void PhysicsWorld::dropAll() {
     e->rb->entry_ = nullptr;
   }
   slots_.clear();
+  changed_.clear();
+  polled_.clear();
   bodies_.clear();
   overlaps_.clear();
   for (auto& f : dropped) f();
@@ -343,13 +360,13 @@ RigidBody* PhysicsWorld::ownerOf(const Collider& c) const {
 namespace {
 
 Vec3 boxHalfExtents(const BoxCollider& b, Vec3 scale) {
-  const Vec3 half = engine::scale(b.size, scale) * 0.5f;
+  const Vec3 half = engine::scale(b.size(), scale) * 0.5f;
   return {std::max(std::fabs(half.x), 1e-3f), std::max(std::fabs(half.y), 1e-3f), std::max(std::fabs(half.z), 1e-3f)};
 }
 // Bullet keeps the margin inside the box; thin boxes need a thin one.
 float boxMargin(Vec3 half) { return std::min(0.04f, minAbs(half) * 0.5f); }
 
-float sphereRadius(const SphereCollider& sp, Vec3 scale) { return std::max(1e-3f, std::fabs(sp.radius) * maxAbs(scale)); }
+float sphereRadius(const SphereCollider& sp, Vec3 scale) { return std::max(1e-3f, std::fabs(sp.radius()) * maxAbs(scale)); }
 
 /// Builds the shape of a box, sphere or capsule collider at the given scale
 /// on the heap, or with `at` set, in the storage of a destroyed shape of the
@@ -371,7 +388,7 @@ btCollisionShape* constructPrimitive(const Collider& c, Vec3 scale, void* at) {
       float r = 0, half = 0;
       cap.worldDimensions(r, half);
       r = std::max(r, 1e-3f);
-      switch (cap.direction) {
+      switch (cap.direction()) {
         case CapsuleDirection::X: return at ? ::new (at) btCapsuleShapeX(r, 2 * half) : new btCapsuleShapeX(r, 2 * half);
         case CapsuleDirection::Y: return at ? ::new (at) btCapsuleShape(r, 2 * half) : new btCapsuleShape(r, 2 * half);
         case CapsuleDirection::Z: return at ? ::new (at) btCapsuleShapeZ(r, 2 * half) : new btCapsuleShapeZ(r, 2 * half);
@@ -417,7 +434,7 @@ void PhysicsWorld::rescaleShape(ColliderSlot& s) {
 void PhysicsWorld::attachSlot(ColliderSlot& s, RigidBody* owner) {
   Collider& c = *s.collider;
   s.owner = owner;
-  s.trigger = c.isTrigger;
+  s.trigger = c.isTrigger();
   s.compoundable = c.compoundable();
   s.attached = true;
   rebuildShape(s);
@@ -618,9 +635,9 @@ void PhysicsWorld::syncStructure() {
     const Node& n = *s.node;
     const bool moved = n.changeCount() != s.nodeCount;
     const bool compoundable = compoundableOf(c, s.kind);
-    if (!s.attached || recheckAll || moved || c.isTrigger != s.trigger || compoundable != s.compoundable) {
+    if (!s.attached || recheckAll || moved || c.isTrigger() != s.trigger || compoundable != s.compoundable) {
       RigidBody* owner = ownerOf(c);
-      if (!s.attached || owner != s.owner || c.isTrigger != s.trigger || compoundable != s.compoundable) {
+      if (!s.attached || owner != s.owner || c.isTrigger() != s.trigger || compoundable != s.compoundable) {
         detachSlot(s);
         attachSlot(s, owner);
         return;
@@ -660,14 +677,32 @@ void PhysicsWorld::syncStructure() {
       s.nodeCount = n.changeCount();
     }
   };
-  // Index loop: attaching may create body records but never slots.
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    ColliderSlot& s = *slots_[i];
+  auto check = [&](ColliderSlot& s) {
+    // Marked only as its node moved, and placed where it is now since (a
+    // body's member written back with it): nothing to do. A mesh collider's
+    // mesh may have changed all the same.
+    if (!recheckAll && s.attached && !s.settingsEdited && s.kind != Collider::Kind::Mesh &&
+        s.node->changeCount() == s.nodeCount)
+      return;
+    s.settingsEdited = false;
     syncSlot(s);
-    // A moved collider standing alone takes its node's placement: one pass
-    // over the colliders per step.
+    // A moved collider standing alone takes its node's placement.
     if (s.solo && s.node->changeCount() != s.nodeCount) placeSolo(s);
+    // Read back, so that the node's next change is counted and heard of.
+    (void)s.node->position();
+  };
+  // Only the colliders that changed, moved or are re-shaped by their mesh;
+  // every one when a body came or went, as any may have a new owner.
+  // Attaching creates body records but never slots, nor marks any.
+  if (recheckAll) {
+    for (auto& s : slots_) check(*s);
+  } else {
+    for (ColliderSlot* s : changed_) check(*s);
+    for (ColliderSlot* s : polled_)
+      if (!s->queued) check(*s);
   }
+  for (ColliderSlot* s : changed_) s->queued = false;
+  changed_.clear();
   for (std::size_t i = 0; i < bodies_.size(); ++i)
     if (bodies_[i]->dirty) rebuildBody(*bodies_[i]);
 }
@@ -736,7 +771,7 @@ void PhysicsWorld::writeToNodes() {
     const btRigidBody& b = *e.body;
     if (!((!e.builtKinematic && b.isActive()) || e.movedByCall)) continue;
     const btTransform& t = b.getWorldTransform();
-    const Quat q = normalize(fromBt(t.getRotation()));
+    const Quat q = fromBt(t.getRotation());  // the node normalises it
     Node& n = e.rb->node();
     n.setPositionAndRotation(fromBt(t.getOrigin()) - q * e.com, q);
     // Read back at once: a node left stale counts no further change, so a

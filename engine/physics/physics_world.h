@@ -4,7 +4,8 @@
 //
 // Each physics step, in order:
 //   1. structure   colliders and bodies enabled, disabled, re-parented or
-//                  re-shaped since the last step are (re)built
+//                  re-shaped since the last step are (re)built; colliders
+//                  are re-checked only when they or their node changed
 //   2. from nodes  moved static colliders, kinematic bodies and triggers take
 //                  their node's placement; a dynamic body whose node was moved
 //                  by code is placed there; pending moves, velocities and
@@ -116,6 +117,8 @@ class PhysicsWorld : public Subsystem {
   void removeCollider(Collider& c);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
+  /// Stops watching the slot's collider and node; the slot is dropped next.
+  void forgetSlot(ColliderSlot& s);
 
   // the steps
   void syncStructure();
@@ -150,6 +153,8 @@ class PhysicsWorld : public Subsystem {
   Vec3 gravity_{0, -9.81f, 0};
 
   std::vector<std::unique_ptr<ColliderSlot>> slots_;
+  std::vector<ColliderSlot*> changed_;  // slots whose collider or node changed since the last step
+  std::vector<ColliderSlot*> polled_;   // mesh colliders, checked at every step
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<RaycastHit> nearestScratch_;  // raycast()'s result buffer, kept warm
   std::vector<ActionLink> actions_;

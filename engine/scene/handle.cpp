@@ -2,11 +2,6 @@
 
 namespace engine {
 
-HandleTable& HandleTable::instance() {
-  static HandleTable table;
-  return table;
-}
-
 std::size_t HandleTable::liveCount() { return instance().live_; }
 
 Object::Object() {

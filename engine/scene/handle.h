@@ -47,7 +47,11 @@ class HandleTable {
 
  private:
   friend class Object;
-  static HandleTable& instance();
+  // Inline: every reference read goes through it.
+  static HandleTable& instance() {
+    static HandleTable table;
+    return table;
+  }
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::size_t live_ = 0;

@@ -18,7 +18,29 @@ void Node::markStale(bool force) {
   stale_ = true;
   rotationStale_ = true;
   ++changeCount_;
+  if (watched_)
+    for (NodeWatcher* w = object_->nodeWatchers_; w; w = w->nextWatcher_) w->nodeMoved();
   for (Node* c : children_) c->markStale();
+}
+
+void Node::addWatcher(NodeWatcher& w) {
+  NodeWatcher*& first = object_->nodeWatchers_;
+  for (NodeWatcher* o = first; o; o = o->nextWatcher_)
+    if (o == &w) return;
+  w.nextWatcher_ = first;
+  first = &w;
+  watched_ = true;
+}
+
+void Node::removeWatcher(NodeWatcher& w) {
+  NodeWatcher*& first = object_->nodeWatchers_;
+  for (NodeWatcher** at = &first; *at; at = &(*at)->nextWatcher_)
+    if (*at == &w) {
+      *at = w.nextWatcher_;
+      w.nextWatcher_ = nullptr;
+      break;
+    }
+  watched_ = first != nullptr;
 }
 
 namespace {

@@ -17,6 +17,25 @@ class SceneObject;
 
 enum class Space { Self, World };
 
+/// Told when a watched node's world placement changes: systems that mirror a
+/// few of many nodes (physics) re-check those, instead of every node each step.
+/// A node counts no change while it is stale, so a watcher reads the node
+/// (any world query) once it has dealt with a notice.
+class NodeWatcher {
+ public:
+  virtual void nodeMoved() = 0;
+
+ protected:
+  NodeWatcher() = default;
+  NodeWatcher(const NodeWatcher&) = delete;
+  NodeWatcher& operator=(const NodeWatcher&) = delete;
+  ~NodeWatcher() = default;
+
+ private:
+  friend class Node;
+  NodeWatcher* nextWatcher_ = nullptr;  // the node's watchers form a list
+};
+
 class Node : public Object {
  public:
   explicit Node(SceneObject& owner) : object_(&owner) {}
@@ -99,6 +118,11 @@ class Node : public Object {
   /// (physics, drawing) compare it to notice a move.
   std::uint32_t changeCount() const { return changeCount_; }
 
+  /// Adds a watcher told of every counted change (at most once per watcher);
+  /// it must be removed before it or the node goes away.
+  void addWatcher(NodeWatcher& w);
+  void removeWatcher(NodeWatcher& w);
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -122,6 +146,7 @@ class Node : public Object {
   mutable bool stale_ = true;          // world matrix and position out of date
   mutable bool rotationStale_ = true;  // world rotation out of date
   mutable bool localStale_ = true;     // local matrix out of date
+  bool watched_ = false;               // has watchers (kept by the scene object: no room here)
   std::uint32_t changeCount_ = 0;
   mutable Vec3 worldPosition_;
   Node* parent_ = nullptr;

@@ -141,6 +141,7 @@ class SceneObject : public Object {
   bool inScene_ = false;
   bool destroying_ = false;
   std::vector<std::unique_ptr<Component>> components_;
+  NodeWatcher* nodeWatchers_ = nullptr;  // the node's watchers, in a list
 };
 
 namespace detail {

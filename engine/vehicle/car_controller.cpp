@@ -172,11 +172,11 @@ bool CarController::build() {
   return true;
 }
 
-void CarController::readResults(float dt) {
+void CarController::readResults(float dt, const Wheels& wheels) {
   if (!vehicle_) return;
+  const float spinDecay = std::exp(-dt * 8.0f);  // a free wheel's spin fades
   for (int i = 0; i < 4; ++i) {
-    WheelCollider* wc = wheel(i);
-    if (!wc) continue;
+    WheelCollider* wc = wheels[static_cast<std::size_t>(i)];
     const btWheelInfo& info = vehicle_->getWheelInfo(i);
     wc->grounded_ = info.m_raycastInfo.m_isInContact;
     const float skid = std::clamp(1.0f - info.m_skidInfo, 0.0f, 1.0f);
@@ -192,7 +192,7 @@ void CarController::readResults(float dt) {
       spin_[static_cast<std::size_t>(i)] =
           std::clamp(spin_[static_cast<std::size_t>(i)] + sign * excess / inertia * dt, -300.0f, 300.0f);
     } else {
-      spin_[static_cast<std::size_t>(i)] *= std::exp(-dt * 8.0f);
+      spin_[static_cast<std::size_t>(i)] *= spinDecay;
     }
     spinAngle_[static_cast<std::size_t>(i)] += spin_[static_cast<std::size_t>(i)] * dt;
     const float rolling = dt > 0 ? info.m_deltaRotation / dt : 0.0f;
@@ -202,12 +202,17 @@ void CarController::readResults(float dt) {
 
 void CarController::OnPhysicsStep() {
   if (!vehicle_ && !build()) return;
-  for (int i = 0; i < 4; ++i)
-    if (!wheel(i)) return;  // a wheel was destroyed: the car can't drive
-  RigidBody& rb = *body_;
-  if (!rb.bulletBody()) return;
+  // Resolved once per step: the step reads its wheels many times over.
+  Wheels wheels;
+  for (int i = 0; i < 4; ++i) {
+    wheels[static_cast<std::size_t>(i)] = wheel(i);
+    if (!wheels[static_cast<std::size_t>(i)]) return;  // a wheel was destroyed: the car can't drive
+  }
+  RigidBody* body = body_.get();
+  if (!body || !body->bulletBody()) return;
+  RigidBody& rb = *body;
   const float dt = time().deltaTime;
-  readResults(dt);
+  readResults(dt, wheels);
 
   const Node& car = rb.node();
   const Vec3 up = car.up();
@@ -246,11 +251,11 @@ void CarController::OnPhysicsStep() {
   steer_ += std::clamp(target - steer_, -maxStep, maxStep);
 
   int grounded = 0;
-  for (int i = 0; i < 4; ++i) grounded += wheel(i) && wheel(i)->isGrounded() ? 1 : 0;
+  for (int i = 0; i < 4; ++i) grounded += wheels[static_cast<std::size_t>(i)]->isGrounded() ? 1 : 0;
 
   // Wheelbase from the mounts, for the yaw rate the steering asks for.
   const float wheelbase =
-      std::max(0.5f, std::fabs(((wheel(FL)->mount_ + wheel(FR)->mount_) - (wheel(RL)->mount_ + wheel(RR)->mount_)).z * 0.5f));
+      std::max(0.5f, std::fabs(((wheels[FL]->mount_ + wheels[FR]->mount_) - (wheels[RL]->mount_ + wheels[RR]->mount_)).z * 0.5f));
   if (steeringAssist && grounded >= 2 && speedAbs > 2.0f) {
     const float yawRate = dot(rb.angularVelocity(), up);
     // What the steering asks for, but no more than the tyres can hold.
@@ -272,7 +277,7 @@ void CarController::OnPhysicsStep() {
   if (tractionControl) {
     float maxSlip = 0;
     for (int i = 0; i < 4; ++i)
-      if (driven(i)) maxSlip = std::max(maxSlip, wheelSlip(i));
+      if (driven(i)) maxSlip = std::max(maxSlip, wheels[static_cast<std::size_t>(i)]->slip());
     const float wanted = 1 - std::clamp(tractionControlRatio, 0.0f, 1.0f) * std::clamp(maxSlip * 4.0f, 0.0f, 1.0f);
     const float rate = wanted < tcFactor_ ? 12.0f : 3.0f;
     tcFactor_ += std::clamp(wanted - tcFactor_, -rate * dt, rate * dt);
@@ -285,7 +290,7 @@ void CarController::OnPhysicsStep() {
   const float chassisMass = std::max(rb.mass, 1.0f);
   bool anyInput = throttle != 0 || brake != 0 || steerIn != 0;
   for (int i = 0; i < 4; ++i) {
-    WheelCollider& wc = *wheel(i);
+    WheelCollider& wc = *wheels[static_cast<std::size_t>(i)];
     btWheelInfo& info = vehicle_->getWheelInfo(i);
     info.m_chassisConnectionPointCS = toBt(wc.mount_ - rb.centerOfMass());
     info.m_wheelsRadius = std::max(0.05f, wc.radius);
@@ -324,8 +329,8 @@ void CarController::OnPhysicsStep() {
 
   // --- body forces: anti-roll, downforce, air drag ---
   auto antiRollAxle = [&](int left, int right) {
-    WheelCollider& l = *wheel(left);
-    WheelCollider& r = *wheel(right);
+    WheelCollider& l = *wheels[static_cast<std::size_t>(left)];
+    WheelCollider& r = *wheels[static_cast<std::size_t>(right)];
     const float f = (l.compression() - r.compression()) * antiRoll;
     if (f == 0) return;
     const btWheelInfo& li = vehicle_->getWheelInfo(left);
@@ -343,7 +348,7 @@ void CarController::OnPhysicsStep() {
   // --- gearbox (shown engine speed) ---
   float wheelRpm = 0;
   for (int i = 0; i < 4; ++i)
-    if (driven(i)) wheelRpm += std::fabs(wheel(i)->rpm()) / static_cast<float>(drivenCount);
+    if (driven(i)) wheelRpm += std::fabs(wheels[static_cast<std::size_t>(i)]->rpm()) / static_cast<float>(drivenCount);
   if (forwardSpeed < -kDirectionChangeSpeed && throttle < 0) {
     gear_ = -1;
   } else if (speedAbs < kDirectionChangeSpeed && throttle == 0) {

@@ -132,7 +132,8 @@ class CarController : public Behaviour {
   void findParts();
   bool build();
   void dropVehicle();
-  void readResults(float dt);
+  using Wheels = std::array<WheelCollider*, 4>;
+  void readResults(float dt, const Wheels& wheels);
   void placeWheelNodes();
   bool driven(int i) const;
 

@@ -43,7 +43,7 @@ TEST(DrivingSceneFile, PropsAndBeaconLoadAndRun) {
 
   SceneObject& hitter = s.createObject("Hitter");
   hitter.node().setPosition({0, 1, 12});
-  hitter.addComponent<SphereCollider>()->radius = 0.1f;
+  hitter.addComponent<SphereCollider>()->setRadius(0.1f);
   hitter.addComponent<RigidBody>()->isKinematic = true;
   h.step(2);
   EXPECT_EQ(h.log().count("hit detcted"), 1u);

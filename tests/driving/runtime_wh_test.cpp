@@ -49,7 +49,7 @@ class TuningPanel : public ::testing::Test {
 
     SceneObject& ground = h.scene().createObject("Ground");
     ground.node().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>()->size = {200, 1, 200};
+    ground.addComponent<BoxCollider>()->setSize({200, 1, 200});
 
     front = slider("Front", 0.6f);
     back = slider("Back", 0.6f);

@@ -128,8 +128,8 @@ TEST(WaypointFaults, WithoutWaypointsOrBodyItLogsEachFrameAndStays) {
   h.step(4);
   EXPECT_EQ(h.log().count("no rigid body to move"), 4u);
   EXPECT_EQ(h.log().count("no waypoints"), 4u);
-  EXPECT_EQ(bare.node().position(), Vec3(0, 0, 0));
-  EXPECT_EQ(empty.node().position(), Vec3(0, 0, 0));
+  EXPECT_EQ(bare.node().position(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(empty.node().position(), (Vec3{0, 0, 0}));
 }
 
 TEST(WaypointFaults, AnIndexOutsideTheListWrapsIntoIt) {
@@ -195,23 +195,23 @@ class Bumper : public ::testing::Test {
   Bumper() {
     SceneObject& ground = h.scene().createObject("Ground");
     ground.node().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>()->size = {40, 1, 40};
+    ground.addComponent<BoxCollider>()->setSize({40, 1, 40});
     car = &h.scene().createObject("Car");
     car->node().setPosition({0, 1, 0});
     bumper = &h.scene().createObject("Bumper", &car->node());
     bumper->node().setLocalPosition({0, 0, 2});
     shared = Mesh::sphere(0.5f, 16);
     bumper->addComponent<MeshFilter>()->setSharedMesh(shared);
-    bumper->addComponent<SphereCollider>()->radius = 0.5f;
+    bumper->addComponent<SphereCollider>()->setRadius(0.5f);
     auto* zone = bumper->addComponent<SphereCollider>();
-    zone->radius = 0.8f;
-    zone->isTrigger = true;
+    zone->setRadius(0.8f);
+    zone->setIsTrigger(true);
     unattach = bumper->addComponent<unattachBump>();
     unattach->bump = bumper;
     unattach->mass = 5;
     hitter = &h.scene().createObject("Hitter");
     hitter->node().setPosition({0, 1, 10});
-    hitter->addComponent<SphereCollider>()->radius = 0.1f;
+    hitter->addComponent<SphereCollider>()->setRadius(0.1f);
     hitter->addComponent<RigidBody>()->isKinematic = true;
     h.step();
   }
@@ -416,16 +416,16 @@ TEST(BumperOnACar, KnockedOffItFallsOnItsOwnAndLandsOnTheGround) {
   ground.addComponent<MeshCollider>()->mesh = plane;
   SceneObject& car = h.scene().createObject("Car");
   car.node().setPosition({0, 1, 0});
-  car.addComponent<BoxCollider>()->size = {1.8f, 0.6f, 4};
+  car.addComponent<BoxCollider>()->setSize({1.8f, 0.6f, 4});
   auto* body = car.addComponent<RigidBody>();
   body->mass = 1200;
   SceneObject& bumper = h.scene().createObject("Bumper", &car.node());
   bumper.node().setLocalPosition({0, 0, 2.1f});
-  bumper.addComponent<BoxCollider>()->size = {1.5f, 0.22f, 0.16f};
+  bumper.addComponent<BoxCollider>()->setSize({1.5f, 0.22f, 0.16f});
   auto* zone = bumper.addComponent<BoxCollider>();
-  zone->isTrigger = true;
-  zone->size = {1.7f, 0.3f, 0.3f};
-  zone->center = {0, 0, 0.12f};
+  zone->setIsTrigger(true);
+  zone->setSize({1.7f, 0.3f, 0.3f});
+  zone->setCenter({0, 0, 0.12f});
   auto* unattach = bumper.addComponent<unattachBump>();
   unattach->bump = &bumper;
   unattach->mass = 9;
@@ -434,7 +434,7 @@ TEST(BumperOnACar, KnockedOffItFallsOnItsOwnAndLandsOnTheGround) {
 
   SceneObject& post = h.scene().createObject("Post");
   post.node().setPosition(bumper.node().position() + Vec3{0, 0, 0.25f});
-  post.addComponent<BoxCollider>()->size = {0.2f, 3, 0.1f};
+  post.addComponent<BoxCollider>()->setSize({0.2f, 3, 0.1f});
   h.step(3);
   ASSERT_GE(h.log().count("hit detcted"), 1);
   EXPECT_EQ(bumper.node().parent(), nullptr);

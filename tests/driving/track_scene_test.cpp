@@ -236,7 +236,7 @@ TEST_F(TrackScene, ABumperKnockedOffAPostLandsOnTheRoad) {
     // A bollard on the road six metres ahead.
     SceneObject& post = h.scene().createObject("Bollard");
     post.node().setPosition(p->node().position() + p->node().forward() * 6 + Vec3{0, 0.5f, 0});
-    post.addComponent<BoxCollider>()->size = {0.3f, 1, 0.3f};
+    post.addComponent<BoxCollider>()->setSize({0.3f, 1, 0.3f});
     h.input().keyDown(h.nextFrame(), Key::W);
     for (int i = 0; i < 300 && front->parent(); ++i) h.step();
     h.input().keyUp(h.nextFrame(), Key::W);

@@ -38,7 +38,7 @@ class PhysicsFixture : public ::testing::Test {
   SceneObject& box(const std::string& name, Vec3 at, Vec3 size = Vec3::one()) {
     SceneObject& o = scene().createObject(name);
     o.node().setPosition(at);
-    o.addComponent<BoxCollider>()->size = size;
+    o.addComponent<BoxCollider>()->setSize(size);
     return o;
   }
   /// A ray from the origin along +z.
@@ -79,24 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"Box", [](SceneObject& o) -> Collider* {
                     auto* b = o.addComponent<BoxCollider>();
-                    b->size = {2, 2, 3};
+                    b->setSize({2, 2, 3});
                     return b;
                   }, 1.5f},
         ShapeCase{"BoxWithCenter", [](SceneObject& o) -> Collider* {
                     auto* b = o.addComponent<BoxCollider>();
-                    b->center = {0, 0, -2};
+                    b->setCenter({0, 0, -2});
                     return b;
                   }, 2.5f},
         ShapeCase{"Sphere", [](SceneObject& o) -> Collider* {
                     auto* s = o.addComponent<SphereCollider>();
-                    s->radius = 1.25f;
+                    s->setRadius(1.25f);
                     return s;
                   }, 1.25f},
         ShapeCase{"CapsuleAlongZ", [](SceneObject& o) -> Collider* {
                     auto* c = o.addComponent<CapsuleCollider>();
-                    c->radius = 0.5f;
-                    c->height = 4;
-                    c->direction = CapsuleDirection::Z;
+                    c->setRadius(0.5f);
+                    c->setHeight(4);
+                    c->setDirection(CapsuleDirection::Z);
                     return c;
                   }, 2.0f},
         ShapeCase{"Mesh", [](SceneObject& o) -> Collider* {
@@ -145,7 +145,7 @@ TEST_F(PhysicsFixture, LayersMasksAndMaxDistance) {
 
 TEST_F(PhysicsFixture, TriggersAreHitOnlyWhenAsked) {
   SceneObject& t = box("Trigger", {0, 0, 3});
-  t.getComponent<BoxCollider>()->isTrigger = true;
+  t.getComponent<BoxCollider>()->setIsTrigger(true);
   SceneObject& solid = box("Solid", {0, 0, 6});
   auto hit = world().raycast(forward());
   ASSERT_TRUE(hit);
@@ -183,6 +183,65 @@ TEST_F(PhysicsFixture, MovingAStaticNodeMovesItsCollider) {
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 24.5f, 0.02f);
 }
+
+// The world re-checks only colliders it was told changed: every way a static
+// collider can change must reach it, including a node moved twice while stale.
+struct StaticChangeCase {
+  const char* name;
+  std::function<void(SceneObject& box, SceneObject& parent, SceneObject& grandparent, Scene& scene)> change;
+  float distance;  // along +z from the origin after the change; < 0: no hit
+};
+
+void PrintTo(const StaticChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsStaticChanges : public PhysicsFixture, public ::testing::WithParamInterface<StaticChangeCase> {};
+
+TEST_P(PhysicsStaticChanges, TheNextStepAndQuerySeeTheChange) {
+  SceneObject& grandparent = scene().createObject("Grandparent");
+  SceneObject& parent = scene().createObject("Parent", &grandparent.node());
+  SceneObject& o = box("Box", {0, 0, 5});
+  o.node().setParent(&parent.node());
+  h.step();
+  ASSERT_TRUE(world().raycast(forward()));
+  GetParam().change(o, parent, grandparent, scene());
+  h.step();
+  const auto hit = world().raycast(forward());
+  if (GetParam().distance < 0) {
+    EXPECT_FALSE(hit);
+  } else {
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, GetParam().distance, 0.02f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsStaticChanges,
+    ::testing::Values(
+        StaticChangeCase{"Size", [](SceneObject& b, SceneObject&, SceneObject&, Scene&) {
+                           b.getComponent<BoxCollider>()->setSize({1, 1, 3});
+                         }, 3.5f},
+        StaticChangeCase{"Center", [](SceneObject& b, SceneObject&, SceneObject&, Scene&) {
+                           b.getComponent<BoxCollider>()->setCenter({0, 0, 2});
+                         }, 6.5f},
+        StaticChangeCase{"BecomesATrigger", [](SceneObject& b, SceneObject&, SceneObject&, Scene&) {
+                           b.getComponent<BoxCollider>()->setIsTrigger(true);
+                         }, -1},
+        StaticChangeCase{"GrandparentMovedTwiceUnread", [](SceneObject&, SceneObject&, SceneObject& g, Scene&) {
+                           g.node().setLocalPosition({0, 0, 1});
+                           g.node().setLocalPosition({0, 0, 3});  // the box is stale: no second notice
+                         }, 7.5f},
+        StaticChangeCase{"GrandparentScaled", [](SceneObject&, SceneObject&, SceneObject& g, Scene&) {
+                           g.node().setLocalScale({2, 2, 2});
+                         }, 9.0f},
+        StaticChangeCase{"ReparentedOutOfTheWay", [](SceneObject& b, SceneObject&, SceneObject&, Scene& s) {
+                           SceneObject& away = s.createObject("Away");
+                           away.node().setPosition({50, 0, 0});
+                           b.node().setParent(&away.node(), false);
+                         }, -1},
+        StaticChangeCase{"AnotherColliderAddedOnTheSameNode", [](SceneObject& b, SceneObject&, SceneObject&, Scene&) {
+                           b.addComponent<SphereCollider>()->setRadius(2);
+                         }, 3.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsFixture, MeshColliderFollowsRuntimeMeshChanges) {
   auto mesh = std::make_shared<Mesh>();
@@ -278,26 +337,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {9, 8, 9.5f, 9, 8, 10}},
         RescaleCase{"Box", [](SceneObject& o) -> Collider* {
                       auto* b = o.addComponent<BoxCollider>();
-                      b->size = {2, 2, 2};
+                      b->setSize({2, 2, 2});
                       return b;
                     }, false, {9, 8, 9.5f, 9, 8, 10}},
         RescaleCase{"BoxOnABody", [](SceneObject& o) -> Collider* {
                       auto* b = o.addComponent<BoxCollider>();
-                      b->size = {2, 2, 2};
+                      b->setSize({2, 2, 2});
                       return b;
                     }, true, {9, 8, 9.5f, 9, 8, 10}},
         // A sphere takes its largest axis.
         RescaleCase{"Sphere", [](SceneObject& o) -> Collider* {
-                      o.addComponent<SphereCollider>()->radius = 1;
+                      o.addComponent<SphereCollider>()->setRadius(1);
                       return o.getComponent<SphereCollider>();
                     }, false, {9, 8, 9, 6, 8, 9}},
         // A capsule's radius takes the largest cross axis; its length shrinks
         // to the caps, never below.
         RescaleCase{"CapsuleAlongZ", [](SceneObject& o) -> Collider* {
                       auto* c = o.addComponent<CapsuleCollider>();
-                      c->radius = 0.5f;
-                      c->height = 2;
-                      c->direction = CapsuleDirection::Z;
+                      c->setRadius(0.5f);
+                      c->setHeight(2);
+                      c->setDirection(CapsuleDirection::Z);
                       return c;
                     }, false, {9, 8, 9.5f, 8, 8, 9.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -354,7 +413,7 @@ TEST_F(PhysicsFixture, BodiesRestOnTheScaledSurfaceOfAMesh) {
   auto drop = [&](const char* name, Vec3 at) {
     SceneObject& ball = scene().createObject(name);
     ball.node().setPosition(at);
-    ball.addComponent<SphereCollider>()->radius = 0.5f;
+    ball.addComponent<SphereCollider>()->setRadius(0.5f);
     ball.addComponent<RigidBody>();
     return &ball.node();
   };
@@ -419,7 +478,7 @@ TEST_F(PhysicsFixture, PointerRaycasterSeamReportsTheCollider) {
 
 TEST_F(PhysicsFixture, TriggerFiresOncePerEntryAndAgainAfterReentering) {
   SceneObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2});
-  zone.getComponent<BoxCollider>()->isTrigger = true;
+  zone.getComponent<BoxCollider>()->setIsTrigger(true);
   auto* zoneProbe = zone.addComponent<TriggerProbe>();
 
   SceneObject& mover = scene().createObject("Mover");
@@ -447,11 +506,11 @@ TEST_F(PhysicsFixture, TriggerFiresOncePerEntryAndAgainAfterReentering) {
 TEST_F(PhysicsFixture, FallingBodyEntersTriggerOnce) {
   box("Ground", {0, -0.5f, 0}, {20, 1, 20});
   SceneObject& zone = box("Zone", {0, 1, 0}, {4, 2, 4});
-  zone.getComponent<BoxCollider>()->isTrigger = true;
+  zone.getComponent<BoxCollider>()->setIsTrigger(true);
   auto* probe = zone.addComponent<TriggerProbe>();
   SceneObject& ball = scene().createObject("Ball");
   ball.node().setPosition({0, 6, 0});
-  ball.addComponent<SphereCollider>()->radius = 0.5f;
+  ball.addComponent<SphereCollider>()->setRadius(0.5f);
   ball.addComponent<RigidBody>();
   h.stepSeconds(3);
   EXPECT_EQ(probe->entries, 1);
@@ -620,7 +679,7 @@ TEST_F(PhysicsFixture, SceneFileWritesConstraintsAsNames) {
   ASSERT_NE(rb, nullptr);
   EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY);
   EXPECT_FLOAT_EQ(rb->mass, 3);
-  EXPECT_EQ(crate->getComponent<BoxCollider>()->size, (Vec3{1, 2, 1}));
+  EXPECT_EQ(crate->getComponent<BoxCollider>()->size(), (Vec3{1, 2, 1}));
 }
 
 TEST_F(PhysicsFixture, BoundsFollowTheNode) {

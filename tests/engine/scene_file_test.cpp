@@ -1,6 +1,8 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 
 #include "engine/scene/content_path.h"
@@ -260,8 +262,8 @@ TEST(TemplateChains, AChainDeeperThanTheBoundIsRefusedWithOneError) {
   std::filesystem::create_directories(root / "scenes");
   // t0 names t1, ..., t39 names nothing.
   for (int i = 0; i < 40; ++i) {
-    const std::string next = i + 1 < 40 ? "\"t" + std::to_string(i + 1) + "\"" : "null";
-    std::ofstream(root / "templates" / ("t" + std::to_string(i) + ".json"))
+    const std::string next = i + 1 < 40 ? fmt::format("\"t{}\"", i + 1) : "null";
+    std::ofstream(root / "templates" / fmt::format("t{}.json", i))
         << R"({"object": {"name": "T", "components": [{"component": "Spawner", "prefab": )" << next << "}]}}";
   }
   std::ofstream(root / "scenes" / "chain.json")

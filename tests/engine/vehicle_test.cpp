@@ -24,7 +24,7 @@ class VehicleFixture : public ::testing::Test {
   void SetUp() override {
     SceneObject& ground = h.scene().createObject("Ground");
     ground.node().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>()->size = {6000, 1, 6000};
+    ground.addComponent<BoxCollider>()->setSize({6000, 1, 6000});
 
     car = &h.scene().createObject("Car");
     car->node().setPosition({0, 0.05f, 0});
@@ -33,8 +33,8 @@ class VehicleFixture : public ::testing::Test {
     rb->setCenterOfMass({0, 0.3f, 0});
     SceneObject& body = h.scene().createObject("Body", &car->node());
     auto* shell = body.addComponent<BoxCollider>();
-    shell->center = {0, 0.75f, 0};
-    shell->size = {1.8f, 0.8f, 4.2f};
+    shell->setCenter({0, 0.75f, 0});
+    shell->setSize({1.8f, 0.8f, 4.2f});
     const struct {
       const char* name;
       Vec3 at;

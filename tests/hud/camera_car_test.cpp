@@ -23,10 +23,10 @@ class DemoCar : public ::testing::Test {
   void SetUp() override {
     SceneObject& ground = h.scene().createObject("Ground");
     ground.node().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>()->size = {400, 1, 400};
+    ground.addComponent<BoxCollider>()->setSize({400, 1, 400});
     SceneObject& body = h.scene().createObject("Demo Car");
     body.node().setPosition({0, 0.55f, 0});  // half its 1 m height above the ground, plus a little
-    body.addComponent<BoxCollider>()->size = {1.8f, 1, 4};
+    body.addComponent<BoxCollider>()->setSize({1.8f, 1, 4});
     car = body.addComponent<CameraCar>();
     h.step();
   }

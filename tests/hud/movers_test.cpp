@@ -248,7 +248,7 @@ TEST_F(Mover, SnapGapLandsExactlyOnArrival) {
   EXPECT_TRUE(mover->object().activeSelf());
   h.step(5);
   EXPECT_FALSE(mover->object().activeSelf());
-  EXPECT_EQ(boxNode().position(), Vec3(0, 0, 0));
+  EXPECT_EQ(boxNode().position(), (Vec3{0, 0, 0}));
   EXPECT_LT(angle(boxNode().rotation(), euler(0, 90, 0)), 1e-3f);
 }
 

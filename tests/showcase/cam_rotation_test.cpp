@@ -44,7 +44,7 @@ TEST(ShowcaseGlide, ArrivesOnTheStepThatBringsEveryAxisWithinOptimizer) {
   r.h.input().drag(r.h.nextFrame(), r.h.nextFrame() + 5, {900, 500}, {1300, 300});
   r.h.step(arrival - 2);
   EXPECT_TRUE(c.Rotation.Arrange);
-  expectNear(r.camPosition(), place + Vec3{3 * std::pow(0.92f, arrival - 1), 0, 0}, 1e-3f);
+  expectNear(r.camPosition(), place + Vec3{static_cast<float>(3 * std::pow(0.92f, arrival - 1)), 0, 0}, 1e-3f);
   r.h.step();
   EXPECT_FALSE(c.Rotation.Arrange);
   EXPECT_NEAR(c.Rotation.RoationMinMax.x, 145, 1e-3f);

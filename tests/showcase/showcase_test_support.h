@@ -61,7 +61,7 @@ struct Rig {
     SceneObject& o = empty(name, at);
     o.tag = tag;
     o.setLayer(layer);
-    o.addComponent<BoxCollider>()->size = size;
+    o.addComponent<BoxCollider>()->setSize(size);
     return o;
   }
   /// A box with a renderer of its own "Fade" material.

@@ -309,7 +309,7 @@ TEST_F(EventTriggerListenerTest, RelaysClicksOn3DObjectsWithAColliderWhenTheUiIs
   cam.addComponent<Camera>();
   cam.addComponent<PhysicsRaycaster>();
   SceneObject& body = h.scene().createObject("Body_Door");
-  body.addComponent<BoxCollider>()->size = {2, 2, 2};
+  body.addComponent<BoxCollider>()->setSize({2, 2, 2});
   EventTriggerListener::Get(body).onClick.push_back(record("paint"));
   // A UI panel over the middle of the screen takes the click while the UI
   // takes pointer input; locked, the click reaches the body behind it.
