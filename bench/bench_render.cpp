@@ -5,6 +5,7 @@
 // threads (e.g. LP_NUM_THREADS=4, as a phone-class budget).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,14 @@ void buildCanvas(Harness& h) {
   }
 }
 
+/// CPU time of every thread of the process: with a software rasterizer its
+/// worker threads do the shading, which the main thread's CPU time misses.
+double processCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 /// Draws `warmUp` frames of whatever `build` puts in the scene, then times
 /// frames to the end of their rasterising.
 template <class Build>
@@ -126,16 +135,20 @@ void timeFrames(benchmark::State& state, int warmUp, Build&& build) {
     h.step(warmUp);  // uploads and font baking out of the way
     glFinish();
     const auto allocsBefore = bench::allocationCount();
+    const double cpuBefore = processCpuMilliseconds();
     for (auto _ : state) {
       h.step();
       glFinish();  // count the rasterising, not only the submission
     }
+    const double cpuSpent = processCpuMilliseconds() - cpuBefore;
     const RenderStats& s = renderer->stats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["state_changes"] = s.stateChanges;
     state.counters["cpu_ms"] = s.frameMilliseconds;
+    state.counters["all_threads_cpu_ms"] =
+        cpuSpent / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - allocsBefore) /
                                          static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     h.runtime().removeSubsystem(*renderer);

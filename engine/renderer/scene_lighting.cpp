@@ -58,7 +58,7 @@ SceneLighting SceneLighting::gather(const Camera& camera) {
       const Vec3 axis = normalize(l.node().forward());
       s.pointDir[k] = {axis.x, axis.y, axis.z, std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad)};
     } else {
-      s.pointDir[k] = {0, 0, 1, -2};
+      s.pointDir[k] = {0, 0, 0, -2};
     }
   }
 
@@ -92,6 +92,8 @@ void bindEnvironment(RenderContext& context, SceneLighting& lighting) {
   };
   lighting.hasCube = bindCube(kUnitCube, cubeId);
   lighting.hasCubeBlur = bindCube(kUnitCubeBlur, blurId);
+  // Reflections read one map: the blurred one stands in for a missing sharp one.
+  if (!lighting.hasCube && lighting.hasCubeBlur) bindCube(kUnitCube, blurId);
 }
 
 void loadPassUniforms(Program& p, std::uint64_t pass, const float* viewProj, Vec3 cameraPos,

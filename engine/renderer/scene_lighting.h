@@ -24,7 +24,7 @@ struct SceneLighting {
   int pointCount = 0;
   std::array<Vec4, kMaxPointLights> pointPos{};    // xyz, w = 1 / range^2
   std::array<Vec4, kMaxPointLights> pointColor{};  // colour x intensity
-  std::array<Vec4, kMaxPointLights> pointDir{};    // spot: axis and cos(half cone); point: w = -2
+  std::array<Vec4, kMaxPointLights> pointDir{};    // spot: axis and cos(half cone); point: zero axis, w = -2
   int fogMode = 0;                                 // 0 none, 1 linear, 2 exp, 3 exp squared
   Vec3 fogParams;                                  // density, start, end
   Vec3 fogColor;
@@ -36,8 +36,8 @@ struct SceneLighting {
   static SceneLighting gather(const Camera& camera);
 };
 
-/// Binds the global cube maps for a pass (units kUnitCube, kUnitCubeBlur);
-/// sets hasCube / hasCubeBlur in `lighting`.
+/// Binds the global cube maps for a pass (units kUnitCube, kUnitCubeBlur; the
+/// blurred map on both when only it is set); sets hasCube / hasCubeBlur in `lighting`.
 void bindEnvironment(RenderContext& context, SceneLighting& lighting);
 
 /// Loads the camera and lighting uniforms into `p` unless this pass already did.

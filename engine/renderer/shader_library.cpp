@@ -10,10 +10,25 @@ namespace {
 
 // ---- shared pieces ----
 
+// Normalised Blinn-Phong. `cut` (lobeCut(power)) is where the normalised lobe
+// falls below 1/4096: a tenth of an 8-bit step even for a bright light on
+// chrome, so the costly power is skipped there (most of a glossy surface,
+// away from its highlights).
+constexpr const char* kLobeCut = R"(
+float lobeCut(float power) { return exp2(-(12.0 + log2((power + 8.0) / 25.0)) / power); }
+)";
+
 // Every 3D mesh program reads the same vertex streams; missing streams read
 // the generic attribute values the renderer sets once (white colour, up normal).
 // The position is invariant: the depth-only pass and the shaded pass must
 // reach the very same depths.
+// The diffuse environment is looked up per vertex: the blurred map changes too
+// slowly across a triangle to show the difference, and a flat surface reads one
+// value anyway, while per pixel it was a cube map sample for every lit pixel.
+// The specular power follows the material's gloss alone, so it and its cut are
+// worked out per vertex (flat) rather than again for every pixel.
+// Programs that do not light leave vAmbient and vLobe unread and their work
+// compiles away.
 constexpr const char* kMeshVs = R"(
 invariant gl_Position;
 layout(location = 0) in vec3 aPosition;
@@ -24,16 +39,25 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform vec4 _MainTex_ST;
+uniform vec3 uAmbient;
+uniform samplerCube _CubeMapBlur;
+uniform int uHasCubeBlur;
+uniform float _Glossiness;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vAmbient;
+flat out vec3 vLobe;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
   vColor = aColor;
+  vAmbient = uHasCubeBlur == 1 ? uAmbient * 2.0 * texture(_CubeMapBlur, normalize(vNormal)).rgb : uAmbient;
+  float power = exp2(10.0 * _Glossiness + 1.0);
+  vLobe = vec3(power, lobeCut(power), (power + 8.0) / 25.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -44,6 +68,8 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vAmbient;  // ambient colour x intensity, lit by the diffuse environment
+flat in vec3 vLobe;  // the gloss's specular power, its lobeCut and its normalisation
 out vec4 fragColor;
 
 uniform vec3 uCameraPos;
@@ -53,51 +79,40 @@ uniform vec3 uLightColor;     // colour x intensity; black when there is none
 uniform int uPointCount;
 uniform vec4 uPointPos[8];    // xyz, w = 1 / range^2
 uniform vec4 uPointColor[8];  // colour x intensity
-uniform vec4 uPointDir[8];    // spot: xyz axis, w = cos of half the cone; point: w = -2
+uniform vec4 uPointDir[8];    // spot: xyz axis, w = cos of half the cone; point: zero axis, w = -2
 uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;      // density, start, end
 uniform vec3 uFogColor;
-uniform samplerCube _CubeMap;      // sharp reflections
-uniform samplerCube _CubeMapBlur;  // diffuse environment
-uniform int uHasCube;
-uniform int uHasCubeBlur;
+uniform samplerCube _CubeMap;  // reflections: the sharp map, else the blurred one
+uniform int uHasCube;          // the sharp map is set
+uniform int uHasCubeBlur;      // the blurred map is set
 
+// Selects rather than branches: the software rasterizer works out every side
+// of a branch, so one exponential serves both exponential modes.
 float fogVisibility(vec3 wp) {
-  if (uFogMode == 0) return 1.0;
   float d = length(wp - uCameraPos);
-  float f;
-  if (uFogMode == 1) {
-    f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-  } else if (uFogMode == 2) {
-    f = exp(-uFogParams.x * d);
-  } else {
-    float x = uFogParams.x * d;
-    f = exp(-x * x);
-  }
-  return clamp(f, 0.0, 1.0);
+  float linear = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+  float x = uFogParams.x * d;
+  float exponential = exp(-x * (uFogMode == 3 ? x : 1.0));
+  float f = uFogMode == 1 ? linear : exponential;
+  return uFogMode == 0 ? 1.0 : clamp(f, 0.0, 1.0);
 }
 vec3 applyFog(vec3 c, vec3 wp) { return mix(uFogColor, c, fogVisibility(wp)); }
 
-vec3 ambientAt(vec3 n) {
-  if (uHasCubeBlur == 1) return uAmbient * 2.0 * texture(_CubeMapBlur, n).rgb;
-  return uAmbient;
-}
+// One sample whichever maps are set (the pass binds the blurred map in the
+// sharp one's place when only it is set): the software rasterizer pays for a
+// sample on either side of a branch, taken or not.
 vec3 reflectionAt(vec3 r, float smoothness) {
-  if (uHasCube == 1) return textureLod(_CubeMap, r, (1.0 - smoothness) * 6.0).rgb;
-  if (uHasCubeBlur == 1) return texture(_CubeMapBlur, r).rgb;
-  return uAmbient;
+  vec3 c = textureLod(_CubeMap, r, uHasCube == 1 ? (1.0 - smoothness) * 6.0 : 0.0).rgb;
+  return uHasCube == 1 || uHasCubeBlur == 1 ? c : uAmbient;
 }
 
-// Normalised Blinn-Phong. `cut` (lobeCut(power)) is where the normalised lobe
-// falls below 1/4096: a tenth of an 8-bit step even for a bright light on
-// chrome, so the costly power is skipped there (most of a glossy surface,
-// away from its highlights).
-float lobeCut(float power) { return exp2(-(12.0 + log2((power + 8.0) / 25.0)) / power); }
-float specularLobe(vec3 n, vec3 l, vec3 v, float power, float cut) {
+// `lobe`: power, lobeCut(power), (power + 8) / 25.
+float specularLobe(vec3 n, vec3 l, vec3 v, vec3 lobe) {
   vec3 h = normalize(l + v);
   float ndh = dot(n, h);
-  if (ndh <= cut) return 0.0;
-  return pow(ndh, power) * (power + 8.0) / 25.0;
+  if (ndh <= lobe.y) return 0.0;
+  return pow(ndh, lobe.x) * lobe.z;
 }
 float schlick(float ndv) {
   float x = 1.0 - ndv;
@@ -107,12 +122,11 @@ float schlick(float ndv) {
 
 // A light out of range, or behind the surface, adds nothing: its lobe is not
 // worked out (the software rasterizer skips a branch no pixel of a block takes).
-vec3 directLight(vec3 n, vec3 v, vec3 wp, vec3 diffuse, vec3 specular, float power) {
+vec3 directLight(vec3 n, vec3 v, vec3 wp, vec3 diffuse, vec3 specular) {
   vec3 l = -uLightDir;
   vec3 sum = vec3(0.0);
-  float cut = lobeCut(power);
   float ndl = dot(n, l);
-  if (ndl > 0.0) sum = uLightColor * ndl * (diffuse + specular * specularLobe(n, l, v, power, cut));
+  if (ndl > 0.0) sum = uLightColor * ndl * (diffuse + specular * specularLobe(n, l, v, vLobe));
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPos[i].xyz - wp;
     float d2 = dot(toLight, toLight);
@@ -122,8 +136,9 @@ vec3 directLight(vec3 n, vec3 v, vec3 wp, vec3 diffuse, vec3 specular, float pow
     float ndp = dot(n, pl);
     if (ndp <= 0.0) continue;
     att *= att;
-    if (uPointDir[i].w > -1.5) att *= smoothstep(uPointDir[i].w, uPointDir[i].w + 0.05, dot(-pl, uPointDir[i].xyz));
-    sum += uPointColor[i].rgb * att * ndp * (diffuse + specular * specularLobe(n, pl, v, power, cut));
+    // A point light's axis is zero and its cone -2: the step reads 1 there.
+    att *= smoothstep(uPointDir[i].w, uPointDir[i].w + 0.05, dot(-pl, uPointDir[i].xyz));
+    sum += uPointColor[i].rgb * att * ndp * (diffuse + specular * specularLobe(n, pl, v, vLobe));
   }
   return sum;
 }
@@ -133,10 +148,9 @@ vec3 shadeLit(vec3 albedo, float metallic, float smoothness, vec3 n, vec3 wp) {
   float ndv = max(dot(n, v), 0.0);
   vec3 f0 = mix(vec3(0.04), albedo, metallic);
   vec3 diffuse = albedo * (1.0 - metallic);
-  float power = exp2(10.0 * smoothness + 1.0);
   vec3 fresnel = f0 + (max(vec3(smoothness), f0) - f0) * schlick(ndv);
-  vec3 c = directLight(n, v, wp, diffuse, f0, power);
-  c += diffuse * ambientAt(n);
+  vec3 c = directLight(n, v, wp, diffuse, f0);
+  c += diffuse * vAmbient;
   c += reflectionAt(reflect(-v, n), smoothness) * fresnel;
   return c;
 }
@@ -198,7 +212,7 @@ void main() {
   float coat = 0.04 + 0.96 * schlick(max(dot(n, v), 0.0));
   vec3 l = -uLightDir;
   float ndl = dot(n, l);
-  if (ndl > 0.0) c += uLightColor * ndl * specularLobe(n, l, v, 800.0, lobeCut(800.0)) * 0.04;
+  if (ndl > 0.0) c += uLightColor * ndl * specularLobe(n, l, v, vec3(800.0, lobeCut(800.0), 808.0 / 25.0)) * 0.04;
   c += reflectionAt(reflect(-v, n), 1.0) * coat * 0.5;
   // The front of the wave: a thin bright line just inside its edge.
   float front = reached * (1.0 - smoothstep(0.0, 0.05, radius - d));
@@ -400,19 +414,21 @@ struct Source {
 };
 
 Source sourceOf(ProgramKind kind) {
+  const std::string meshVs = std::string(kLobeCut) + kMeshVs;
+  const std::string sceneFs = std::string(kLobeCut) + kSceneFs;
   switch (kind) {
-    case ProgramKind::Standard: return {kMeshVs, std::string(kSceneFs) + kStandardFs};
-    case ProgramKind::CarPaint: return {kMeshVs, std::string(kSceneFs) + kCarPaintFs};
-    case ProgramKind::Unlit: return {kMeshVs, std::string(kSceneFs) + kUnlitFs};
-    case ProgramKind::Fade: return {kMeshVs, std::string(kSceneFs) + kFadeFs};
-    case ProgramKind::Text: return {kMeshVs, std::string(kSceneFs) + kTextFs};
+    case ProgramKind::Standard: return {meshVs, sceneFs + kStandardFs};
+    case ProgramKind::CarPaint: return {meshVs, sceneFs + kCarPaintFs};
+    case ProgramKind::Unlit: return {meshVs, sceneFs + kUnlitFs};
+    case ProgramKind::Fade: return {meshVs, sceneFs + kFadeFs};
+    case ProgramKind::Text: return {meshVs, sceneFs + kTextFs};
     case ProgramKind::LensFlare: return {kFlareVs, kFlareFs};
     case ProgramKind::Sky: return {kFullscreenVs, kSkyFs};
     case ProgramKind::Ui: return {kUiVs, kUiFs};
     case ProgramKind::Blit: return {kFullscreenVs, kBlitFs};
     case ProgramKind::Blur: return {kFullscreenVs, kBlurFs};
     case ProgramKind::DepthOfField: return {kFullscreenVs, kDofFs};
-    case ProgramKind::DepthOnly: return {kMeshVs, kDepthOnlyFs};
+    case ProgramKind::DepthOnly: return {meshVs, kDepthOnlyFs};
     case ProgramKind::Count: break;
   }
   return {};
