@@ -109,10 +109,17 @@ double processCpuMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+/// How frames are timed: one by one, each to the end of its rasterising (the
+/// latency of a frame), or in runs of `kRun` that follow each other as the
+/// program draws them, the next frame's updates and commands beside the
+/// rasterising of the last (the program's frame rate).
+enum class Timing { EachFrame, Pipelined };
+constexpr int kRun = 10;
+
 /// Draws `warmUp` frames of whatever `build` puts in the scene, then times
-/// frames to the end of their rasterising.
+/// frames as `timing` says.
 template <class Build>
-void timeFrames(benchmark::State& state, int warmUp, Build&& build) {
+void timeFrames(benchmark::State& state, int warmUp, Build&& build, Timing timing = Timing::EachFrame) {
   std::string error;
   auto context = GlContext::createOffscreen(kWidth, kHeight, error);
   if (!context) {
@@ -136,21 +143,23 @@ void timeFrames(benchmark::State& state, int warmUp, Build&& build) {
     glFinish();
     const auto allocsBefore = bench::allocationCount();
     const double cpuBefore = processCpuMilliseconds();
+    const int framesPerIteration = timing == Timing::Pipelined ? kRun : 1;
     for (auto _ : state) {
-      h.step();
-      glFinish();  // count the rasterising, not only the submission
+      // The renderer keeps at most two frames in flight; a run ends once its
+      // last frame is rasterised, so every frame counted was drawn.
+      h.step(framesPerIteration);
+      glFinish();
     }
+    const auto frames = static_cast<double>(state.iterations()) * framesPerIteration;
     const double cpuSpent = processCpuMilliseconds() - cpuBefore;
     const RenderStats& s = renderer->stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["state_changes"] = s.stateChanges;
     state.counters["cpu_ms"] = s.frameMilliseconds;
-    state.counters["all_threads_cpu_ms"] =
-        cpuSpent / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - allocsBefore) /
-                                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["all_threads_cpu_ms"] = cpuSpent / std::max(frames, 1.0);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - allocsBefore) / std::max(frames, 1.0);
     h.runtime().removeSubsystem(*renderer);
   }
   RenderSettings::reset();
@@ -174,15 +183,20 @@ BENCHMARK(BM_RenderFrame)
 
 /// The showroom as it opens, settled (its intro tweens done): the car, the
 /// lit and reflecting floor, the rings and the buttons.
+/// Timed frame by frame (latency) and as the program draws them (frame rate:
+/// the reported time is that of a run of kRun frames).
 void BM_RenderShowroom(benchmark::State& state) {
-  timeFrames(state, 120, [&](Harness& h) {
-    app::registerAllTypes();
-    if (h.loadScene("showroom")) return true;
-    state.SkipWithError("the showroom scene does not load");
-    return false;
-  });
+  timeFrames(
+      state, 120,
+      [&](Harness& h) {
+        app::registerAllTypes();
+        if (h.loadScene("showroom")) return true;
+        state.SkipWithError("the showroom scene does not load");
+        return false;
+      },
+      state.range(0) != 0 ? Timing::Pipelined : Timing::EachFrame);
 }
-BENCHMARK(BM_RenderShowroom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderShowroom)->ArgName("pipelined")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -281,35 +281,56 @@ void main() {
 }
 )";
 
+// What depends on the sun and the settings alone is worked out for the three
+// corners of the screen triangle, not again for every sky pixel; the view ray
+// is linear across the screen before its divide, so it is interpolated too.
+constexpr const char* kSkyVs = R"(
+uniform mat4 uInvViewRotProj;
+uniform vec3 uSunDir;    // toward the sun
+uniform float _AtmosphereThickness;
+uniform float _SunSize;
+out vec4 vRay;
+flat out vec4 vSun;   // light through the air from the sun, and how much of the day it is
+flat out vec2 vDisc;  // cosines of the sun disc's outer and inner edge
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vec2 ndc = p * 2.0 - 1.0;
+  vRay = uInvViewRotProj * vec4(ndc, 1.0, 1.0);
+  float thickness = max(_AtmosphereThickness, 0.0);
+  vec3 beta = vec3(0.18, 0.42, 1.0);
+  float sunH = uSunDir.y;
+  vSun = vec4(exp(-beta * thickness * 0.25 / (max(sunH, 0.0) + 0.12)), smoothstep(-0.25, 0.2, sunH));
+  float size = max(_SunSize, 0.001);
+  vDisc = vec2(cos(size), cos(size * 0.7));
+  gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
 // A single-scattering look without the integral: light that crosses more air
 // (toward the horizon, a low sun, a thicker atmosphere) loses its blue first.
 constexpr const char* kSkyFs = R"(
-in vec2 vUv;
-in vec2 vNdc;
+in vec4 vRay;
+flat in vec4 vSun;
+flat in vec2 vDisc;
 out vec4 fragColor;
-uniform mat4 uInvViewRotProj;
 uniform vec3 uSunDir;    // toward the sun
 uniform vec3 uSunColor;  // the directional light's colour x intensity
 uniform float _AtmosphereThickness;
 uniform vec4 _SkyTint;
 uniform vec4 _GroundColor;
 uniform float _Exposure;
-uniform float _SunSize;
 void main() {
-  vec4 p = uInvViewRotProj * vec4(vNdc, 1.0, 1.0);
-  vec3 d = normalize(p.xyz / p.w);
+  vec3 d = normalize(vRay.xyz / vRay.w);
   float thickness = max(_AtmosphereThickness, 0.0);
   vec3 beta = vec3(0.18, 0.42, 1.0);
-  float sunH = uSunDir.y;
-  float day = smoothstep(-0.25, 0.2, sunH);
-  vec3 sunLight = exp(-beta * thickness * 0.25 / (max(sunH, 0.0) + 0.12));
+  vec3 sunLight = vSun.rgb;
+  float day = vSun.a;
   float viewDepth = 1.0 / (max(d.y, 0.0) + 0.12);
   vec3 inscatter = 1.0 - exp(-beta * thickness * viewDepth * 0.5);
   vec3 sky = _SkyTint.rgb * 2.0 * sunLight * inscatter * day;
   float toSun = max(dot(d, uSunDir), 0.0);
   sky += sunLight * pow(toSun, 12.0) * 0.5 * day;
-  float size = max(_SunSize, 0.001);
-  float disc = smoothstep(cos(size), cos(size * 0.7), toSun);
+  float disc = smoothstep(vDisc.x, vDisc.y, toSun);
   sky += disc * sunLight * (uSunColor + vec3(0.5)) * day * 4.0;
   vec3 ground = _GroundColor.rgb * (0.05 + 0.9 * day) * sunLight;
   vec3 c = mix(sky, ground, smoothstep(0.0, 0.04, -d.y));
@@ -423,7 +444,7 @@ Source sourceOf(ProgramKind kind) {
     case ProgramKind::Fade: return {meshVs, sceneFs + kFadeFs};
     case ProgramKind::Text: return {meshVs, sceneFs + kTextFs};
     case ProgramKind::LensFlare: return {kFlareVs, kFlareFs};
-    case ProgramKind::Sky: return {kFullscreenVs, kSkyFs};
+    case ProgramKind::Sky: return {kSkyVs, kSkyFs};
     case ProgramKind::Ui: return {kUiVs, kUiFs};
     case ProgramKind::Blit: return {kFullscreenVs, kBlitFs};
     case ProgramKind::Blur: return {kFullscreenVs, kBlurFs};
