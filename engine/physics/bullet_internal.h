@@ -51,7 +51,7 @@ struct ColliderSlot final : NodeWatcher {
   bool queued = false;          // on that list
   bool settingsEdited = false;  // a shape setting changed since the last check (else only the node may have)
   Collider* collider = nullptr;
-  const Node* node = nullptr;   // the collider's node (a component never changes objects)
+  Node* node = nullptr;         // the collider's node (a component never changes objects)
   Collider::Kind kind = Collider::Kind::Box;
   RigidBody* owner = nullptr;   // the rigid body it moves with, if any
   BodyEntry* body = nullptr;    // that body's record

@@ -228,7 +228,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 }
 
 void PhysicsWorld::forgetSlot(ColliderSlot& s) {
-  const_cast<Node*>(s.node)->removeWatcher(s);
+  s.node->removeWatcher(s);
   if (s.queued) std::erase(changed_, &s);
   if (s.kind == Collider::Kind::Mesh) std::erase(polled_, &s);
   s.collider->world_ = nullptr;

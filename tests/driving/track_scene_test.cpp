@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,19 @@ class TrackScene : public garagetest::GarageWorld {
     h.step(2);
   }
   SceneObject* player() { return h.scene().findWithTag("Player"); }
+  /// Runs `drive` once for each car of the garage, spawned on track1 and
+  /// settled for a second.
+  void withEachCarOnTrack1(const std::function<void(SceneObject& player)>& drive) {
+    for (int car = 0; car < 3; ++car) {
+      SCOPED_TRACE("car " + std::to_string(car));
+      storeChoice(car);
+      open("track1");
+      h.stepSeconds(1);
+      SceneObject* p = player();
+      ASSERT_NE(p, nullptr);
+      drive(*p);
+    }
+  }
   AutomotiveGUI* hud() { return AutomotiveGUI::current.get(); }
   /// Whether a lamp material of the car (the scene's lamp switch holds the
   /// shared ones) glows.
@@ -178,13 +192,8 @@ TEST_F(TrackScene, LampButtonsSwitchTheCarsLampsAndTheDashboardLamp) {
 }
 
 TEST_F(TrackScene, EachCarTakesTheKerbsUprightAndBrakesToAStop) {
-  for (int car = 0; car < 3; ++car) {
-    SCOPED_TRACE("car " + std::to_string(car));
-    storeChoice(car);
-    open("track1");
-    h.stepSeconds(1);
-    SceneObject* p = player();
-    ASSERT_NE(p, nullptr);
+  withEachCarOnTrack1([&](SceneObject& car) {
+    SceneObject* p = &car;
     const auto* controller = p->getComponent<CarController>();
     float lowestUp = 1;
     auto drive = [&](float seconds) {
@@ -220,17 +229,12 @@ TEST_F(TrackScene, EachCarTakesTheKerbsUprightAndBrakesToAStop) {
     EXPECT_LT(seconds, from / 50 * 3) << "from " << from << " km/h";
     EXPECT_LT(length(p->node().position() - start), from * from / 2500 * 15) << "from " << from << " km/h";
     EXPECT_GT(lowestUp, 0.8f);
-  }
+  });
 }
 
 TEST_F(TrackScene, ABumperKnockedOffAPostLandsOnTheRoad) {
-  for (int car = 0; car < 3; ++car) {
-    SCOPED_TRACE("car " + std::to_string(car));
-    storeChoice(car);
-    open("track1");
-    h.stepSeconds(1);
-    SceneObject* p = player();
-    ASSERT_NE(p, nullptr);
+  withEachCarOnTrack1([&](SceneObject& car) {
+    SceneObject* p = &car;
     Node* front = p->node().find("Body_BumperF");
     ASSERT_NE(front, nullptr);
     // A bollard on the road six metres ahead.
@@ -247,7 +251,7 @@ TEST_F(TrackScene, ABumperKnockedOffAPostLandsOnTheRoad) {
     EXPECT_LT(front->position().y, 1.5f);
     EXPECT_GT(dot(p->node().up(), Vec3{0, 1, 0}), 0.9f) << "the car keeps its wheels down";
     EXPECT_EQ(problemsOf(h.log()), "");
-  }
+  });
 }
 
 TEST_F(TrackScene, EverySceneHasItsWaysOnByKeyAndButton) {
