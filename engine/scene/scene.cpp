@@ -356,7 +356,7 @@ SceneObject* Scene::instantiate(const SceneObject& original, Vec3 position, Quat
     }
   }
   root->node_.localPosition_ = position;
-  root->node_.localRotation_ = rotation;
+  root->node_.localRotation_ = normalize(rotation);
   if (parent) {
     // Place in world space under the parent.
     root->node_.localPosition_ = parent->inverseTransformPoint(position);

@@ -31,6 +31,10 @@ constexpr float kMaxRpm = 7000;
 constexpr float kShiftUpRpm = 6200;
 constexpr float kShiftDownRpm = 2800;
 
+// Bullet's wheel accessors and setters are calls into the library, a dozen
+// per step; its wheel array is public, and the setters only store.
+btWheelInfo& wheelInfo(btRaycastVehicle& v, int i) { return v.m_wheelInfo[i]; }
+
 }  // namespace
 
 /// Casts the wheel rays of one car: everything solid except the car itself.
@@ -40,17 +44,19 @@ class VehicleRaycaster : public btVehicleRaycaster {
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& a, const btVector3& b, VehicleRaycaster& o)
-          : ClosestRayResultCallback(a, b), owner(o) {}
-      VehicleRaycaster& owner;
+      Callback(const btVector3& a, const btVector3& b, const btCollisionObject* c)
+          : ClosestRayResultCallback(a, b), chassis(c) {}
+      const btCollisionObject* chassis;
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!o->hasContactResponse()) return false;  // triggers and query-only meshes
         if (o->getUserIndex() == kTagNone) return false;
-        return !owner.world_.belongsTo(o, owner.car_);
+        // What else belongs to the car (its triggers, its concave meshes)
+        // takes no contact: of what is left, only the car's own body is its.
+        return o != chassis;
       }
     };
-    Callback cb(from, to, *this);
+    Callback cb(from, to, car_.bulletBody());
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large floors
     btDiscreteDynamicsWorld* w = world_.bulletWorld();
     if (!w) return nullptr;
@@ -177,7 +183,7 @@ void CarController::readResults(float dt, const Wheels& wheels) {
   const float spinDecay = std::exp(-dt * 8.0f);  // a free wheel's spin fades
   for (int i = 0; i < 4; ++i) {
     WheelCollider* wc = wheels[static_cast<std::size_t>(i)];
-    const btWheelInfo& info = vehicle_->getWheelInfo(i);
+    const btWheelInfo& info = wheelInfo(*vehicle_, i);
     wc->grounded_ = info.m_raycastInfo.m_isInContact;
     const float skid = std::clamp(1.0f - info.m_skidInfo, 0.0f, 1.0f);
     wc->slip_ = wc->grounded_ ? std::max(skid, forwardSlip_[static_cast<std::size_t>(i)]) : 0.0f;
@@ -288,11 +294,12 @@ void CarController::OnPhysicsStep() {
 
   // --- wheel settings and controls into Bullet ---
   const float chassisMass = std::max(rb.mass, 1.0f);
+  const Vec3 centreOfMass = rb.centerOfMass();
   bool anyInput = throttle != 0 || brake != 0 || steerIn != 0;
   for (int i = 0; i < 4; ++i) {
     WheelCollider& wc = *wheels[static_cast<std::size_t>(i)];
-    btWheelInfo& info = vehicle_->getWheelInfo(i);
-    info.m_chassisConnectionPointCS = toBt(wc.mount_ - rb.centerOfMass());
+    btWheelInfo& info = wheelInfo(*vehicle_, i);
+    info.m_chassisConnectionPointCS = toBt(wc.mount_ - centreOfMass);
     info.m_wheelsRadius = std::max(0.05f, wc.radius);
     info.m_suspensionRestLength1 = std::max(0.01f, wc.suspensionDistance);
     info.m_maxSuspensionTravelCm = std::max(1.0f, wc.suspensionDistance * 100.0f);
@@ -305,7 +312,7 @@ void CarController::OnPhysicsStep() {
 
     const bool front = i == FL || i == FR;
     wc.steerAngle = front ? steer_ : 0.0f;
-    vehicle_->setSteeringValue(wc.steerAngle * kPi / 180.0f, i);
+    info.m_steering = wc.steerAngle * kPi / 180.0f;
 
     wc.motorTorque = driven(i) ? wheelTorque : 0.0f;
     wc.brakeTorque = brake * maxBrakeTorque * 0.25f;
@@ -322,27 +329,35 @@ void CarController::OnPhysicsStep() {
     force = std::clamp(force, -grip, grip);
     brakeForce = std::min(brakeForce, grip);
     engineForce_[static_cast<std::size_t>(i)] = force;
-    vehicle_->applyEngineForce(force, i);
+    info.m_engineForce = force;
     // Bullet's brake is the largest rolling-friction impulse of one step.
-    vehicle_->setBrake(brakeForce * dt, i);
+    info.m_brake = brakeForce * dt;
   }
 
   // --- body forces: anti-roll, downforce, air drag ---
+  // Summed here and handed to the body once.
+  Vec3 bodyForce, bodyTorque;
+  const Vec3 centre = rb.worldCenterOfMass();
+  auto push = [&](int wheel, float f) {
+    const Vec3 at = fromBt(wheelInfo(*vehicle_, wheel).m_raycastInfo.m_hardPointWS);
+    bodyForce += up * f;
+    bodyTorque += cross(at - centre, up * f);
+  };
   auto antiRollAxle = [&](int left, int right) {
-    WheelCollider& l = *wheels[static_cast<std::size_t>(left)];
-    WheelCollider& r = *wheels[static_cast<std::size_t>(right)];
+    const WheelCollider& l = *wheels[static_cast<std::size_t>(left)];
+    const WheelCollider& r = *wheels[static_cast<std::size_t>(right)];
     const float f = (l.compression() - r.compression()) * antiRoll;
     if (f == 0) return;
-    const btWheelInfo& li = vehicle_->getWheelInfo(left);
-    const btWheelInfo& ri = vehicle_->getWheelInfo(right);
-    if (l.isGrounded()) rb.addForceAtPosition(up * f, fromBt(li.m_raycastInfo.m_hardPointWS));
-    if (r.isGrounded()) rb.addForceAtPosition(up * -f, fromBt(ri.m_raycastInfo.m_hardPointWS));
+    if (l.isGrounded()) push(left, f);
+    if (r.isGrounded()) push(right, -f);
   };
   antiRollAxle(FL, FR);
   antiRollAxle(RL, RR);
   const float v2 = lengthSquared(vel);
-  if (grounded > 0 && downforce > 0) rb.addForce(-up * (downforce * v2));
-  if (airDrag > 0 && v2 > 0) rb.addForce(-vel * (airDrag * std::sqrt(v2)));
+  if (grounded > 0 && downforce > 0) bodyForce -= up * (downforce * v2);
+  if (airDrag > 0 && v2 > 0) bodyForce -= vel * (airDrag * std::sqrt(v2));
+  rb.addForce(bodyForce);
+  rb.addTorque(bodyTorque);
   if (anyInput) rb.wakeUp();
 
   // --- gearbox (shown engine speed) ---
@@ -371,7 +386,7 @@ void CarController::placeWheelNodes() {
     if (!wc) continue;
     // From the last step's ray, taken with the chassis where its node is now.
     // (updateWheelTransform would clear Bullet's contact flags.)
-    const btWheelInfo& info = vehicle_->getWheelInfo(i);
+    const btWheelInfo& info = wheelInfo(*vehicle_, i);
     const float roll = (info.m_rotation + spinAngle_[static_cast<std::size_t>(i)]) * 180.0f / kPi;
     wc->posePosition_ = fromBt(info.m_raycastInfo.m_hardPointWS +
                                info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength);
