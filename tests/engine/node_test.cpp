@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/runtime/harness.h"
@@ -93,6 +94,33 @@ TEST_F(Nodes, ChangeCountNoticesMovesOfAncestors) {
   const auto before = b.changeCount();
   a.setLocalPosition({1, 0, 0});
   EXPECT_GT(b.changeCount(), before);
+}
+
+// The node builds its matrix on the rotation being of unit length: a rotation
+// handed in at any length, by any way in, must not scale what it places.
+TEST_F(Nodes, ARotationOfAnyLengthTurnsWithoutScaling) {
+  const Quat yaw = euler(0, 90, 0);
+  const Quat longYaw{yaw.x * 3, yaw.y * 3, yaw.z * 3, yaw.w * 3};  // three times too long
+  Node& parent = make("Parent");
+  parent.setLocalEulerAngles({0, 30, 0});
+  const SceneObject& original = make("Original").object();
+  const struct {
+    const char* way;
+    std::function<Node&()> place;
+  } ways[] = {
+      {"setLocalRotation", [&]() -> Node& { Node& n = make("N"); n.setLocalRotation(longYaw); return n; }},
+      {"setRotation", [&]() -> Node& { Node& n = make("N"); n.setRotation(longYaw); return n; }},
+      {"setPositionAndRotation", [&]() -> Node& { Node& n = make("N"); n.setPositionAndRotation({}, longYaw); return n; }},
+      {"instantiate at the root", [&]() -> Node& { return h.scene().instantiate(original, {}, longYaw)->node(); }},
+      {"instantiate under a parent",
+       [&]() -> Node& { return h.scene().instantiate(original, {}, longYaw, &parent)->node(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    Node& n = w.place();
+    EXPECT_EQ(n.lossyScale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(n.transformPoint({0, 0, 1}), n.position() + Vec3::right());
+  }
 }
 
 }  // namespace
