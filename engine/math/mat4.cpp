@@ -4,34 +4,31 @@
 
 namespace engine {
 
-Mat4 Mat4::rotation(Quat q) {
-    q = normalize(q);
-    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    Mat4 r = identity();
-    r.m[0] = 1.0f - 2.0f * (yy + zz);
-    r.m[1] = 2.0f * (xy + wz);
-    r.m[2] = 2.0f * (xz - wy);
-    r.m[4] = 2.0f * (xy - wz);
-    r.m[5] = 1.0f - 2.0f * (xx + zz);
-    r.m[6] = 2.0f * (yz + wx);
-    r.m[8] = 2.0f * (xz + wy);
-    r.m[9] = 2.0f * (yz - wx);
-    r.m[10] = 1.0f - 2.0f * (xx + yy);
-    return r;
-}
+Mat4 Mat4::rotation(Quat q) { return trsOfUnit({}, normalize(q), {1, 1, 1}); }
 
-Mat4 Mat4::trs(Vec3 pos, Quat rot, Vec3 scale) {
-    Mat4 r = rotation(rot);
-    for (int row = 0; row < 3; ++row) {
-        r.m[row] *= scale.x;
-        r.m[4 + row] *= scale.y;
-        r.m[8 + row] *= scale.z;
-    }
-    r.m[12] = pos.x;
-    r.m[13] = pos.y;
-    r.m[14] = pos.z;
+Mat4 Mat4::trs(Vec3 pos, Quat rot, Vec3 scale) { return trsOfUnit(pos, normalize(rot), scale); }
+
+Mat4 Mat4::trsOfUnit(Vec3 p, Quat q, Vec3 s) {
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    Mat4 r;
+    r.m[0] = (1.0f - 2.0f * (yy + zz)) * s.x;
+    r.m[1] = 2.0f * (xy + wz) * s.x;
+    r.m[2] = 2.0f * (xz - wy) * s.x;
+    r.m[3] = 0;
+    r.m[4] = 2.0f * (xy - wz) * s.y;
+    r.m[5] = (1.0f - 2.0f * (xx + zz)) * s.y;
+    r.m[6] = 2.0f * (yz + wx) * s.y;
+    r.m[7] = 0;
+    r.m[8] = 2.0f * (xz + wy) * s.z;
+    r.m[9] = 2.0f * (yz - wx) * s.z;
+    r.m[10] = (1.0f - 2.0f * (xx + yy)) * s.z;
+    r.m[11] = 0;
+    r.m[12] = p.x;
+    r.m[13] = p.y;
+    r.m[14] = p.z;
+    r.m[15] = 1;
     return r;
 }
 

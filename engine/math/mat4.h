@@ -27,6 +27,8 @@ struct Mat4 {
     static Mat4 rotation(Quat q);
     /// Translation * rotation * scaling: scale first, then rotate, then move.
     static Mat4 trs(Vec3 pos, Quat rot, Vec3 scale);
+    /// trs for a rotation already of unit length (not normalised again).
+    static Mat4 trsOfUnit(Vec3 pos, Quat unitRot, Vec3 scale);
     /// Left-handed view space looking down +z to OpenGL clip space: z = near maps to
     /// depth -1 and z = far to +1 after the divide by w (= view z).
     static Mat4 perspective(float fovYDegrees, float aspect, float near, float far);

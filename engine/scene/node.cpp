@@ -52,36 +52,13 @@ void multiplyInto(const Mat4& __restrict a, const Mat4& __restrict b, Mat4& __re
       out.m[c * 4 + row] = a.m[row] * b.m[c * 4] + a.m[4 + row] * b.m[c * 4 + 1] + a.m[8 + row] * b.m[c * 4 + 2] +
                            a.m[12 + row] * b.m[c * 4 + 3];
 }
-// Mat4::trs for the node's own rotation, which its setters keep of unit
-// length: no second normalisation, written straight into place.
-void trsOfUnit(Vec3 p, Quat q, Vec3 s, Mat4& out) {
-  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  out.m[0] = (1.0f - 2.0f * (yy + zz)) * s.x;
-  out.m[1] = 2.0f * (xy + wz) * s.x;
-  out.m[2] = 2.0f * (xz - wy) * s.x;
-  out.m[3] = 0;
-  out.m[4] = 2.0f * (xy - wz) * s.y;
-  out.m[5] = (1.0f - 2.0f * (xx + zz)) * s.y;
-  out.m[6] = 2.0f * (yz + wx) * s.y;
-  out.m[7] = 0;
-  out.m[8] = 2.0f * (xz + wy) * s.z;
-  out.m[9] = 2.0f * (yz - wx) * s.z;
-  out.m[10] = (1.0f - 2.0f * (xx + yy)) * s.z;
-  out.m[11] = 0;
-  out.m[12] = p.x;
-  out.m[13] = p.y;
-  out.m[14] = p.z;
-  out.m[15] = 1;
-}
 }  // namespace
 
 static_assert(sizeof(Node) == 4 * 64, "the node is laid out in four cache lines");
 
 void Node::recompute() const {
   if (localStale_) {
-    trsOfUnit(localPosition_, localRotation_, localScale_, local_);
+    local_ = Mat4::trsOfUnit(localPosition_, localRotation_, localScale_);  // the setters keep it of unit length
     localStale_ = false;
   }
   if (parent_) {
