@@ -23,14 +23,14 @@ std::vector<LogCapture*>& captures() {
 
 std::atomic<bool> g_echo{true};
 
+}  // namespace
+
 std::string oneLine(std::string_view text) {
     std::string line(text);
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     return line;
 }
-
-}  // namespace
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {

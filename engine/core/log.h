@@ -17,6 +17,10 @@ enum class LogLevel { Info, Warning, Error };
 /// Lower-case name of a level ("info", "warning", "error").
 std::string_view logLevelName(LogLevel level);
 
+/// `text` made one line as the log writes it: line breaks become spaces.
+/// For errors handed back to a caller that may show them.
+std::string oneLine(std::string_view text);
+
 /// One entry of the log; `text` never contains a line break.
 struct LogLine {
     LogLevel level;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 bool LoadContext::fail(std::string_view message) {
@@ -10,7 +12,8 @@ bool LoadContext::fail(std::string_view message) {
     if (!objectPath.empty()) where += fmt::format(": object \"{}\"", objectPath);
     if (!component.empty()) where += fmt::format(": component {}", component);
     if (!field.empty()) where += fmt::format(": field \"{}\"", field);
-    error_ = fmt::format("{}: {}", where, message);
+    // Names from the file may hold line breaks; the reason stays one line.
+    error_ = oneLine(fmt::format("{}: {}", where, message));
   }
   return false;
 }

@@ -276,4 +276,22 @@ TEST(TemplateChains, AChainDeeperThanTheBoundIsRefusedWithOneError) {
   std::filesystem::remove_all(root);
 }
 
+// Found by fuzzing: names in the file went into the reason as they stood.
+TEST(TemplateFaults, ALineBreakInANameLeavesTheReasonOneLine) {
+  enginetest::registerTestTypes();
+  const auto root = std::filesystem::temp_directory_path() / ("carshow_break_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "templates");
+  std::ofstream(root / "templates" / "broken.json")
+      << R"({"object": {"name": "Floor\nTicks", "components": [{"component": "Recorder", "col\r\nour": 1}]}})";
+  Harness h;
+  h.runtime().scenes().setContentRoot(root);
+  std::string error;
+  EXPECT_FALSE(loadTemplate(h.runtime().scenes().assets(), &h.scene(), "broken", error));
+  EXPECT_NE(error.find("object \"Floor Ticks\": component Recorder: field \"col  our\": unknown field"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << error;
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace
