@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 namespace {
@@ -33,11 +35,6 @@ bool nestedDeeperThan(std::string_view text, int limit) {
   return false;
 }
 
-std::string oneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
 }  // namespace
 
 bool parseJsonText(std::string_view text, nlohmann::json& out, std::string& error) {

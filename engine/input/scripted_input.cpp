@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_file.h"
+#include "engine/core/log.h"
 #include "engine/math/mathf.h"
 
 namespace engine {
@@ -340,25 +341,19 @@ std::string readEvent(const json& object, ScriptedInput& script) {
 }  // namespace
 
 std::optional<ScriptedInput> ScriptedInput::loadJson(const nlohmann::json& root, std::string& error) {
-    if (!root.is_object()) {
-        error = "input timeline must be a JSON object";
+    // Names from the file (a type, a key) may hold line breaks; the reason stays one line.
+    auto refuse = [&](std::string_view why) -> std::optional<ScriptedInput> {
+        error = oneLine(why);
         return std::nullopt;
-    }
-    for (const auto& [name, value] : root.items()) {
-        if (name != "events" && name != "description") {
-            error = fmt::format("input timeline: unexpected field \"{}\"", name);
-            return std::nullopt;
-        }
-    }
+    };
+    if (!root.is_object()) return refuse("input timeline must be a JSON object");
+    for (const auto& [name, value] : root.items())
+        if (name != "events" && name != "description")
+            return refuse(fmt::format("input timeline: unexpected field \"{}\"", name));
     const auto events = root.find("events");
-    if (events == root.end() || !events->is_array()) {
-        error = "input timeline must have an \"events\" array";
-        return std::nullopt;
-    }
-    if (const auto d = root.find("description"); d != root.end() && !d->is_string()) {
-        error = "input timeline: \"description\" must be a string";
-        return std::nullopt;
-    }
+    if (events == root.end() || !events->is_array()) return refuse("input timeline must have an \"events\" array");
+    if (const auto d = root.find("description"); d != root.end() && !d->is_string())
+        return refuse("input timeline: \"description\" must be a string");
     ScriptedInput script;
     script.appendOnly_ = true;
     for (std::size_t i = 0; i < events->size(); ++i) {
@@ -368,12 +363,9 @@ std::optional<ScriptedInput> ScriptedInput::loadJson(const nlohmann::json& root,
             fault = fmt::format("the timeline expands to more than {} events", kMaxEvents);
         if (!fault.empty()) {
             const auto type = event.is_object() ? event.find("type") : event.end();
-            if (type != event.end() && type->is_string()) {
-                error = fmt::format("event {} (\"{}\"): {}", i, type->get_ref<const std::string&>(), fault);
-            } else {
-                error = fmt::format("event {}: {}", i, fault);
-            }
-            return std::nullopt;
+            if (type != event.end() && type->is_string())
+                return refuse(fmt::format("event {} (\"{}\"): {}", i, type->get_ref<const std::string&>(), fault));
+            return refuse(fmt::format("event {}: {}", i, fault));
         }
     }
     // Stable: a frame's events keep the order of the file.
@@ -387,7 +379,7 @@ std::optional<ScriptedInput> ScriptedInput::loadFile(const std::filesystem::path
     nlohmann::json json;
     if (!readJsonFile(path, json, error)) return std::nullopt;
     auto script = loadJson(json, error);
-    if (!script) error = fmt::format("{}: {}", path.string(), error);
+    if (!script) error = oneLine(fmt::format("{}: {}", path.string(), error));
     return script;
 }
 

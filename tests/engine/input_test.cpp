@@ -701,12 +701,19 @@ TEST(InputJson, BadTimelinesAreRefusedWithTheEventIndex) {
         {"point beyond float", R"({"events": [{"frame": 1, "type": "drag", "to_frame": 3,
                                               "from": [0, 1e300], "to": [1, 1]}]})",
          "\"from\" must be an array of two numbers"},
+        // Names quoted from the file keep the reason one line (found by fuzzing).
+        {"line break in a type", R"({"events": [{"frame": 1, "type": "key\nDown"}]})",
+         "event 0 (\"key Down\"): unknown type \"key Down\""},
+        {"line break in a key", R"({"events": [{"frame": 1, "type": "keyTap", "key": "W\r\n"}]})",
+         "unknown key \"W  \""},
+        {"line break in a top field", R"({"events": [], "ev\nents": []})", "unexpected field \"ev ents\""},
     };
     for (const Case& c : cases) {
         std::string error;
         const auto script = ScriptedInput::loadJson(nlohmann::json::parse(c.json), error);
         EXPECT_FALSE(script.has_value()) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": got \"" << error << "\"";
+        EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << c.name;
     }
 }
 
