@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 std::filesystem::path defaultContentRoot() {
@@ -39,7 +41,7 @@ std::optional<std::filesystem::path> resolveContentPath(const std::filesystem::p
                                                         std::string_view name, std::string_view extension,
                                                         std::string& error) {
   if (!plainName(name)) {
-    error = fmt::format("\"{}\" is not a plain content name", name);
+    error = oneLine(fmt::format("\"{}\" is not a plain content name", name));  // the name may hold line breaks
     return std::nullopt;
   }
   std::error_code ec;

@@ -237,6 +237,7 @@ TEST_P(ContentPaths, OnlyPlainNamesInsideTheContentFolder) {
   std::string error;
   const auto p = resolveContentPath(kContent, "scenes", GetParam().name, ".json", error);
   EXPECT_EQ(p.has_value(), GetParam().ok) << GetParam().name << ": " << error;
+  EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << "the reason is one line: " << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ContentPaths,
