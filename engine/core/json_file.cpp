@@ -56,36 +56,24 @@ bool parseJsonText(std::string_view text, nlohmann::json& out, std::string& erro
 }
 
 bool readSmallFile(const std::filesystem::path& path, std::string& out, std::string& error, std::uintmax_t maxBytes) {
+  // The path may come from a flag and hold line breaks; the reason stays one line.
+  auto refuse = [&](std::string_view why) {
+    error = oneLine(fmt::format("{}: {}", path.string(), why));
+    return false;
+  };
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = fmt::format("{}: cannot open: no such file", path.string());
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = fmt::format("{}: cannot open: not a regular file", path.string());
-    return false;
-  }
+  if (ec || !std::filesystem::exists(status)) return refuse("cannot open: no such file");
+  if (!std::filesystem::is_regular_file(status)) return refuse("cannot open: not a regular file");
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = fmt::format("{}: cannot be read", path.string());
-    return false;
-  }
-  if (size > maxBytes) {
-    error = fmt::format("{}: {} bytes, more than the {} a file of this kind may have", path.string(), size, maxBytes);
-    return false;
-  }
+  if (ec) return refuse("cannot be read");
+  if (size > maxBytes)
+    return refuse(fmt::format("{} bytes, more than the {} a file of this kind may have", size, maxBytes));
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", path.string());
-    return false;
-  }
+  if (!in) return refuse("cannot be read");
   out.assign(static_cast<std::size_t>(size), '\0');
   in.read(out.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size) || in.bad()) {
-    error = fmt::format("{}: cannot be read", path.string());
-    return false;
-  }
+  if (in.gcount() != static_cast<std::streamsize>(size) || in.bad()) return refuse("cannot be read");
   return true;
 }
 
@@ -93,7 +81,7 @@ bool readJsonFile(const std::filesystem::path& path, nlohmann::json& out, std::s
   std::string text;
   if (!readSmallFile(path, text, error, maxBytes)) return false;
   if (!parseJsonText(text, out, error)) {
-    error = fmt::format("{}: {}", path.string(), error);
+    error = oneLine(fmt::format("{}: {}", path.string(), error));
     return false;
   }
   return true;

@@ -787,7 +787,12 @@ TEST(InputJson, FileFaultsNameTheFile) {
         EXPECT_FALSE(ScriptedInput::loadFile(path, error).has_value()) << c.file;
         EXPECT_NE(error.find(c.file), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << error;
     }
+    // A path given on the command line may hold a line break: the reason stays one line.
+    std::string error;
+    EXPECT_FALSE(ScriptedInput::loadFile(dir / "two\nlines.json", error).has_value());
+    EXPECT_NE(error.find("two lines.json: cannot open"), std::string::npos) << error;
     std::filesystem::remove_all(dir);
 }
 
